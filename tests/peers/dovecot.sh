@@ -105,7 +105,8 @@ CONF
 }
 
 start_instance() { # name port
-  dovecot -c "$dir/$1/dovecot.conf"
+  # The daemon must not keep our stdout/stderr open: CTest waits for them to close.
+  dovecot -c "$dir/$1/dovecot.conf" </dev/null >/dev/null 2>&1
   for _ in $(seq 100); do
     if /usr/bin/python3 -c "import socket,sys; socket.create_connection(('127.0.0.1',$2),0.2)" 2>/dev/null; then
       return 0
