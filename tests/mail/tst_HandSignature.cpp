@@ -44,7 +44,7 @@ void keepForInspection(const QString &name, const QByteArray &png)
 
 } // namespace
 
-class HandSignatureTest : public QObject {
+class tst_HandSignature : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -306,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HandSignatureTest)
-#include "HandSignatureTest.moc"
+QTEST_MAIN(tst_HandSignature)
+#include "tst_HandSignature.moc"
