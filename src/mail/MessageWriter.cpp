@@ -211,27 +211,35 @@ QString quotedPrintableEncode(const QString &text)
     normalized.replace(CRLF, QStringLiteral("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     static const char hex[] = "0123456789ABCDEF";
-    QStringList emitted;
-    for (const QString &line : normalized.split(QLatin1Char('\n'))) {
-        const QByteArray bytes = line.toUtf8();
-        QString current;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            const bool last = i == bytes.size() - 1;
-            QString token;
-            if ((b >= 33 && b <= 60) || (b >= 62 && b <= 126) || ((b == 32 || b == 9) && !last))
-                token = QChar(b);
-            else
-                token = QStringLiteral("=") + QLatin1Char(hex[b >> 4]) + QLatin1Char(hex[b & 15]);
-            if (current.size() + token.size() >= qpLineLimit) {
-                emitted << current + QLatin1Char('=');
-                current.clear();
-            }
-            current += token;
+    const QByteArray bytes = normalized.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size() * 3 / 2 + 16);
+    qsizetype lineLength = 0;  // of the current output line
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == '\n') {
+            if (i < bytes.size())
+                out += "\r\n";
+            lineLength = 0;
+            continue;
         }
-        emitted << current;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const bool last = i + 1 == bytes.size() || bytes[i + 1] == '\n';
+        const bool literal = (b >= 33 && b <= 60) || (b >= 62 && b <= 126) || ((b == 32 || b == 9) && !last);
+        const qsizetype tokenLength = literal ? 1 : 3;
+        if (lineLength + tokenLength >= qpLineLimit) {
+            out += "=\r\n";  // soft break: a token is never split
+            lineLength = 0;
+        }
+        if (literal) {
+            out += char(b);
+        } else {
+            out += '=';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+        lineLength += tokenLength;
     }
-    return emitted.join(CRLF);
+    return QString::fromLatin1(out);
 }
 
 qsizetype signatureInsertionIndex(const QString &text)
