@@ -162,4 +162,4 @@ void SignInCodeTest::displayCode()
 }
 
 QTEST_APPLESS_MAIN(SignInCodeTest)
-#include "SignInCodeTest.moc"
+#include "tst_signincode.moc"
