@@ -4,6 +4,7 @@
 #include "model/SmartInbox.h"
 
 #include "model/MessageSummary.h"
+#include "model/WordList.h"
 
 #include <algorithm>
 
@@ -94,26 +95,12 @@ static_assert(std::size(promotionAddressWords) == 9);
 static_assert(std::size(updateSubjectWords) == 60);
 static_assert(std::size(updateAddressWords) == 18);
 
-bool containsAny(QStringView text, const auto &words)
+// Each list is indexed once, on first use, and read-only afterwards.
+template <const auto &words>
+const WordList &indexed()
 {
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](QStringView word) { return text.contains(word); });
-}
-
-bool isSeparator(QChar c)
-{
-    return c == u'.' || c == u'_' || c == u'-';
-}
-
-QString stripped(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (!isSeparator(c))
-            out += c;
-    }
-    return out;
+    static const WordList list(words);
+    return list;
 }
 
 // Pieces of the address split at "@": the first and the last non-empty one.
@@ -146,25 +133,22 @@ QStringView lastPiece(QStringView address)
 bool isSocialDomain(QStringView domain)
 {
     return std::any_of(std::begin(socialDomains), std::end(socialDomains), [&](QStringView social) {
-        if (!domain.endsWith(social))
-            return false;
         const qsizetype rest = domain.size() - social.size();
-        return rest == 0 || domain[rest - 1] == u'.';
+        return rest >= 0 && std::equal(social.begin(), social.end(), domain.begin() + rest)
+            && (rest == 0 || domain[rest - 1] == u'.');
     });
 }
 
 bool isAutomated(QStringView strippedLocal)
 {
-    return std::find(std::begin(automatedLocalParts), std::end(automatedLocalParts), strippedLocal)
-               != std::end(automatedLocalParts)
-        || containsAny(strippedLocal, automatedWords);
+    return indexed<automatedLocalParts>().contains(strippedLocal) || indexed<automatedWords>().foundIn(strippedLocal);
 }
 
 MailCategory fromWordLists(QStringView subject, QStringView strippedAddress, MailCategory fallback)
 {
-    if (containsAny(subject, promotionSubjectWords) || containsAny(strippedAddress, promotionAddressWords))
+    if (indexed<promotionSubjectWords>().foundIn(subject) || indexed<promotionAddressWords>().foundIn(strippedAddress))
         return MailCategory::promotions;
-    if (containsAny(subject, updateSubjectWords) || containsAny(strippedAddress, updateAddressWords))
+    if (indexed<updateSubjectWords>().foundIn(subject) || indexed<updateAddressWords>().foundIn(strippedAddress))
         return MailCategory::updates;
     return fallback;
 }
@@ -175,11 +159,12 @@ MailCategory categorize(const MessageSummary &summary, const SenderRules &rules)
 {
     if (!summary.from)
         return MailCategory::updates;
-    const QString address = summary.from->email.toLower();
+    const FoldedText lowerAddress(summary.from->email);
+    const QStringView address = lowerAddress.view();
     const QStringView domain = lastPiece(address);
 
     if (!rules.isEmpty()) {
-        if (const auto rule = rules.constFind(address); rule != rules.cend())
+        if (const auto rule = rules.constFind(address.toString()); rule != rules.cend())
             return *rule;
         QString domainKey(1, u'@');
         domainKey += domain;
@@ -189,16 +174,17 @@ MailCategory categorize(const MessageSummary &summary, const SenderRules &rules)
     if (summary.isFlagged || summary.signInCode)
         return MailCategory::important;
 
-    const QString subject = summary.subject.toLower();
-    if (containsAny(subject, securityPhrases))
+    const FoldedText subject(summary.subject);
+    if (indexed<securityPhrases>().foundIn(subject.view()))
         return MailCategory::important;
     if (isSocialDomain(domain))
         return MailCategory::social;
-    if (summary.isBulk.value_or(false))
-        return fromWordLists(subject, stripped(address), MailCategory::promotions);
-    if (isAutomated(stripped(firstPiece(address))))
-        return fromWordLists(subject, stripped(address), MailCategory::updates);
-    return MailCategory::important;
+    const bool bulk = summary.isBulk.value_or(false);
+    if (!bulk && !isAutomated(FoldedText(firstPiece(address), FoldedText::dropSeparators).view()))
+        return MailCategory::important;
+    const FoldedText strippedAddress(address, FoldedText::dropSeparators);
+    return fromWordLists(subject.view(), strippedAddress.view(),
+                         bulk ? MailCategory::promotions : MailCategory::updates);
 }
 
 } // namespace solvane

@@ -78,6 +78,7 @@ void SmartInboxTest::categorize_data()
     QTest::newRow("bulk nothing") << "hello@store.example" << "Spring stories" << false << false << 1 << "" << "promotions";
     QTest::newRow("promotion beats update") << "shop@store.example" << "Your order: 20% off next time" << false << false << 1 << "" << "promotions";
     QTest::newRow("capital SALE") << "shop@store.example" << "SUMMER SALE" << false << false << 1 << "" << "promotions";
+    QTest::newRow("emoji subject") << "shop@store.example" << "\U0001F381 Your ORDER is ready" << false << false << 1 << "" << "updates";
     QTest::newRow("polish update") << "sklep@store.example" << "Twoja PRZESYŁKA jest w drodze" << false << false << 1 << "" << "updates";
     QTest::newRow("promotion address word") << "news@store.example" << "Spring stories" << false << false << 0 << "" << "promotions";
     QTest::newRow("update address word") << "it-support@corp.example" << "Spring stories" << false << false << 1 << "" << "updates";
