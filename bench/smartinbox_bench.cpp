@@ -125,6 +125,16 @@ void BM_extractSignInCodeBody(benchmark::State &state)
 }
 BENCHMARK(BM_extractSignInCodeBody);
 
+// A hostile subject: one long line packed with keywords and candidates must stay linear.
+void BM_extractSignInCodeLongLine(benchmark::State &state)
+{
+    const QString subject = QStringLiteral("code 482913 ").repeated(int(state.range(0)) / 12);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(extractSignInCode(subject));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_extractSignInCodeLongLine)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
+
 } // namespace
 
 BENCHMARK_MAIN();

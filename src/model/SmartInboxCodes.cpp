@@ -196,37 +196,41 @@ bool isLineTerminator(QChar c)
 }
 
 // Whether the line holding a candidate (its terminator included) reads like an address or a
-// footer; each line is tested once however many candidates it holds.
+// footer. Lines are found once and each is tested at most once, however many candidates it
+// holds, so a long text costs no more than its length.
 class FooterLines
 {
 public:
-    explicit FooterLines(const QString &text) : text(text) {}
+    explicit FooterLines(const QString &text) : text(text)
+    {
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            if (!isLineTerminator(text[at]))
+                continue;
+            if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+                ++at;
+            lineEnds.push_back(at + 1);
+        }
+        if (lineEnds.empty() || lineEnds.back() != text.size())
+            lineEnds.push_back(text.size());
+        verdicts.assign(lineEnds.size(), unknown);
+    }
 
     bool contains(Range candidate)
     {
-        qsizetype start = candidate.start;
-        while (start > 0 && !isLineTerminator(text[start - 1]))
-            --start;
-        for (const auto &[lineStart, footer] : seen) {
-            if (lineStart == start)
-                return footer;
+        const auto line = std::upper_bound(lineEnds.begin(), lineEnds.end(), candidate.start) - lineEnds.begin();
+        if (verdicts[line] == unknown) {
+            const qsizetype start = line == 0 ? 0 : lineEnds[line - 1];
+            const QStringView content = QStringView(text).mid(start, lineEnds[line] - start);
+            verdicts[line] = footerLineRegex().match(content).hasMatch() ? footer : plain;
         }
-        qsizetype end = candidate.end;
-        while (end < text.size() && !isLineTerminator(text[end]))
-            ++end;
-        if (end < text.size()) {
-            if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
-                ++end;
-            ++end;
-        }
-        const bool footer = footerLineRegex().match(QStringView(text).mid(start, end - start)).hasMatch();
-        seen.push_back({start, footer});
-        return footer;
+        return verdicts[line] == footer;
     }
 
 private:
+    enum Verdict : char { unknown, plain, footer };
     const QString &text;
-    std::vector<std::pair<qsizetype, bool>> seen;
+    std::vector<qsizetype> lineEnds; // exclusive end of each line, terminator included
+    std::vector<Verdict> verdicts;
 };
 
 qsizetype characterCount(QStringView code)
