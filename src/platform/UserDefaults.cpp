@@ -71,20 +71,9 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
     settings->sync();
 }
 
-void UserDefaults::remove(const QString &key)
-{
-    settings->remove(key);
-    settings->sync();
-}
-
 void UserDefaults::sync()
 {
     settings->sync();
-}
-
-QString UserDefaults::filePath() const
-{
-    return settings->fileName();
 }
 
 } // namespace solvane

@@ -39,11 +39,8 @@ public:
 
     // Stores and writes the file before returning; write failures are not reported.
     void setValue(const QString &key, const QVariant &value);
-    void remove(const QString &key);
     // Re-reads the file when another process has changed it.
     void sync();
-
-    QString filePath() const;
 
 private:
     std::unique_ptr<QSettings> settings;
