@@ -1,3 +1,4 @@
+#include "Gate.h"
 #include "Wire.h"
 #include "mcp/MCPServer.h"
 #include "mcp/ServerMode.h"
@@ -15,33 +16,6 @@
 #include <stdexcept>
 
 using namespace solvane;
-
-// A gate a fake tool waits behind, so a test decides when a slow call ends. Opening it
-// resumes the waiting calls at once, inside open().
-class Gate
-{
-public:
-    bool isOpen = false;
-
-    void open()
-    {
-        isOpen = true;
-        for (std::coroutine_handle<> waiting : std::exchange(waiters, {}))
-            waiting.resume();
-    }
-
-    struct Awaiter
-    {
-        Gate *gate;
-        bool await_ready() const noexcept { return gate->isOpen; }
-        void await_suspend(std::coroutine_handle<> waiting) { gate->waiters.push_back(waiting); }
-        void await_resume() const noexcept {}
-    };
-    Awaiter pass() { return Awaiter{this}; }
-
-private:
-    std::vector<std::coroutine_handle<>> waiters;
-};
 
 // Tools that answer from a script: "read_message" with id "slow" waits for the gate, every
 // other call yields {"tool": name, "arguments": arguments} unless a result is set.
