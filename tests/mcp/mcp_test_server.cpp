@@ -2,6 +2,8 @@
 // a session, which need calls that take as long as the test decides:
 //   read_message {"id": "hold"}              answers once mark_read {"id": "release"} ran;
 //   read_message {"id": "until-end-of-input"} answers only after standard input has ended.
+//   list_inboxes prints to standard output and logs a Qt warning before answering, as a
+//                careless library might; neither may reach the protocol stream.
 // Every other catalogued call answers {"tool": name}.
 #include "Gate.h"
 #include "mcp/MCPServer.h"
@@ -9,6 +11,8 @@
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace solvane;
 
@@ -34,6 +38,11 @@ public:
             if (!server->inputClosed())
                 co_await qCoro(server, &MCPServer::endOfInputReached);
             co_return QJsonObject{{"tool", name}, {"answeredAfterEndOfInput", server->inputClosed()}};
+        }
+        if (name == QLatin1String("list_inboxes")) {
+            std::puts("stray output");
+            std::fflush(stdout);
+            qWarning("a stray warning");
         }
         co_return QJsonObject{{"tool", name}};
     }

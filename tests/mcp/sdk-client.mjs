@@ -164,6 +164,17 @@ check('a slow call is answered after a later one', async () => {
   await ended(transport);
 });
 
+check('stray output and Qt warnings go to stderr, never into the protocol', async () => {
+  const { client, transport } = await connect(scriptedServer);
+  const result = await client.callTool({ name: 'list_inboxes', arguments: {} });
+  assert.deepEqual(JSON.parse(text(result)), { tool: 'list_inboxes' });
+  assert.deepEqual(await client.ping(), {});
+  await client.close();
+  await ended(transport); // fails on any stdout line that is not JSON-RPC
+  assert.match(transport.stderr, /stray output/);
+  assert.match(transport.stderr, /a stray warning/);
+});
+
 check('closing stdin with a call in flight answers it, then exits with status 0', async () => {
   const { client, transport } = await connect(scriptedServer);
   const inFlight = client.callTool({ name: 'read_message', arguments: { id: 'until-end-of-input' } });
