@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QPointer>
+#include <QUtf8StringView>
 
 #include <exception>
 #include <thread>
@@ -66,8 +67,11 @@ void MCPServer::handleLine(const QByteArray &line)
     if (outputFailed)
         return;
 
+    // The line's bytes are read as UTF-8 with malformed sequences replaced, as a text decoder
+    // does, so a stray byte inside a string does not cost the whole request.
+    const QByteArray bytes = QUtf8StringView(line).isValidUtf8() ? line : QString::fromUtf8(line).toUtf8();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Batches (arrays) are not supported; neither is any other non-object message.
         writeParseError();

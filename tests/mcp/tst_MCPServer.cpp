@@ -122,6 +122,9 @@ private Q_SLOTS:
                                  << QByteArray(R"({"jsonrpc":"2.0","id":0,"result":{}})");
         QTest::newRow("fractional id") << QByteArray(R"({"id":-2.5,"method":"ping"})")
                                        << QByteArray(R"({"jsonrpc":"2.0","id":-2.5,"result":{}})");
+        QTest::newRow("malformed UTF-8 inside a text")
+            << QByteArray("{\"id\":\"a\xff\",\"method\":\"ping\"}")
+            << QByteArray("{\"jsonrpc\":\"2.0\",\"id\":\"a\xef\xbf\xbd\",\"result\":{}}");
         QTest::newRow("jsonrpc member not examined") << QByteArray(R"({"jsonrpc":"1.0","id":4,"method":"ping"})")
                                                      << QByteArray(R"({"jsonrpc":"2.0","id":4,"result":{}})");
 
