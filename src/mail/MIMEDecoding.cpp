@@ -148,18 +148,40 @@ std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
     char *write = out.data();
     quint32 group = 0;
     int count = 0;
-    for (const char c : bytes) {
-        const signed char value = table[uchar(c)];
-        if (value < 0)
-            continue; // line breaks, padding and stray characters carry no data
-        group = group << 6 | quint32(value);
-        if (++count == 4) {
-            *write++ = char(group >> 16);
-            *write++ = char(group >> 8);
-            *write++ = char(group);
-            group = 0;
-            count = 0;
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const inEnd = in + bytes.size();
+    // Whole groups of four valid characters, the bulk of any line, go straight through.
+    while (true) {
+        while (inEnd - in >= 4) {
+            const int a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+            if ((a | b | c | d) < 0)
+                break;
+            const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+            write[0] = char(v >> 16);
+            write[1] = char(v >> 8);
+            write[2] = char(v);
+            write += 3;
+            in += 4;
         }
+        if (in == inEnd)
+            break;
+        // A line break, padding or a stray character: take characters one at a time until
+        // a group is complete again.
+        do {
+            const signed char value = table[*in++];
+            if (value < 0)
+                continue; // line breaks, padding and stray characters carry no data
+            group = group << 6 | quint32(value);
+            if (++count == 4) {
+                *write++ = char(group >> 16);
+                *write++ = char(group >> 8);
+                *write++ = char(group);
+                group = 0;
+                count = 0;
+            }
+        } while (count != 0 && in != inEnd);
+        if (in == inEnd)
+            break;
     }
     if (count == 1)
         return std::nullopt; // six bits cannot make a byte: this is not base64

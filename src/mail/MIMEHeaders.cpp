@@ -3,6 +3,7 @@
 #include "mail/MIMEDecoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace solvane {
 
@@ -29,12 +30,23 @@ QStringView trimmedHorizontal(QStringView text)
 
 std::pair<QByteArrayView, QByteArrayView> splitHeaderAndBody(QByteArrayView entity)
 {
-    const qsizetype crlf = entity.indexOf("\r\n\r\n");
-    const qsizetype lf = entity.indexOf("\n\n");
-    if (lf >= 0 && (crlf < 0 || lf < crlf))
-        return {entity.first(lf), entity.sliced(lf + 2)};
-    if (crlf >= 0)
-        return {entity.first(crlf), entity.sliced(crlf + 4)};
+    // One walk over the line feeds finds the earlier of CR LF CR LF and LF LF (the latter
+    // only when it starts strictly earlier); two whole-entity searches would read a large
+    // body twice for each nested part.
+    const char *data = entity.data();
+    const qsizetype size = entity.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const void *hit = std::memchr(data + at, '\n', size_t(size - at));
+        if (!hit)
+            break;
+        const qsizetype lf = static_cast<const char *>(hit) - data;
+        if (lf + 1 < size && data[lf + 1] == '\n')
+            return {entity.first(lf), entity.sliced(lf + 2)};
+        if (lf > 0 && data[lf - 1] == '\r' && lf + 2 < size && data[lf + 1] == '\r' && data[lf + 2] == '\n')
+            return {entity.first(lf - 1), entity.sliced(lf + 3)};
+        at = lf + 1;
+    }
     return {entity, QByteArrayView()};
 }
 
