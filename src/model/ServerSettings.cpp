@@ -22,7 +22,7 @@ std::optional<ServerSettings> ServerSettings::fromJson(const QJsonValue &value)
         || !json::readInteger(o, QLatin1String("port"), 1, 65535, s.port)
         || !json::readString(o, QLatin1String("security"), security))
         return std::nullopt;
-    const auto parsed = connectionSecurityFromRaw(security);
+    const auto parsed = connectionSecurityFromRawValue(security);
     if (!parsed)
         return std::nullopt;
     s.security = *parsed;
