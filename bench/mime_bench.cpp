@@ -186,10 +186,12 @@ int main(int argc, char *argv[])
     // while the result is alive. Small messages are dominated by fixed costs (lists, header
     // records), so the ratio is reported for messages of 64 KB and more, and the fixed part as
     // the largest excess over twice the size.
-    double worstRatio = 0;
+    // Inlined images are held twice by design (the attachment's bytes and their base64 text
+    // in the HTML), so those messages are reported apart.
+    double worstRatio = 0, worstInlinedRatio = 0;
     QString worstFile;
     qint64 worstExcess = 0;
-    qint64 overTwice = 0, large = 0;
+    qint64 overTwice = 0, large = 0, largeInlined = 0;
     for (qsizetype i = 0; i < corpus.size(); ++i) {
         const std::size_t before = HeapCounter::current();
         HeapCounter::resetPeak();
@@ -198,9 +200,16 @@ int main(int argc, char *argv[])
         }
         const qint64 peak = qint64(HeapCounter::peak() - before);
         const qint64 size = corpus[i].bytes.size();
-        worstExcess = qMax(worstExcess, peak - 2 * size);
+        const bool inlinedImages = !parsed[i].inlinedContentIDs.isEmpty();
+        if (!inlinedImages)
+            worstExcess = qMax(worstExcess, peak - 2 * size);
         if (size < 64 * 1024)
             continue;
+        if (inlinedImages) {
+            ++largeInlined;
+            worstInlinedRatio = qMax(worstInlinedRatio, double(peak) / double(size));
+            continue;
+        }
         ++large;
         const double ratio = double(peak) / double(size);
         if (ratio > worstRatio) {
@@ -289,11 +298,14 @@ int main(int argc, char *argv[])
         text.seconds = timer.nsecsElapsed() / 1e9;
         text.print("htmlToText (HTML bodies, UTF-16)");
     }
-    std::printf("\nreader peak heap, messages of 64 KB and more: %lld, worst %.2fx the message size%s%s, "
-                "%lld above 2x\n",
+    std::printf("\nreader peak heap, messages of 64 KB and more without inlined images: %lld, worst %.2fx the "
+                "message size%s%s, %lld above 2x\n",
                 (long long)large, worstRatio, worstFile.isEmpty() ? "" : " in ", qPrintable(worstFile),
                 (long long)overTwice);
-    std::printf("reader peak heap beyond twice the message size, any message: at most %.1f KB\n",
+    std::printf("reader peak heap, messages of 64 KB and more with inlined images: %lld, worst %.2fx\n",
+                (long long)largeInlined, worstInlinedRatio);
+    std::printf("reader peak heap beyond twice the message size, any message without inlined images: at most "
+                "%.1f KB\n",
                 worstExcess / 1024.0);
     return 0;
 }

@@ -95,19 +95,7 @@ void walk(QByteArrayView entity, Lists &lists, int depth, WalkState &state)
         return;
     }
 
-    // Only base64 and quoted-printable change the bytes; other bodies are read in place.
-    QByteArray decodedStorage;
-    QByteArrayView decoded = body;
     const std::optional<QString> encoding = headerValue(u"content-transfer-encoding", headers);
-    if (encoding) {
-        const QString name = trimmedHorizontal(*encoding).toString().toLower();
-        if (name == u"base64" || name == u"quoted-printable") {
-            decodedStorage = decodeTransferEncoding(body, encoding);
-            decoded = decodedStorage;
-        }
-    }
-    auto ownedBody = [&] { return decodedStorage.isNull() ? decoded.toByteArray() : std::move(decodedStorage); };
-
     // An empty file name is no file name: it neither makes a text part an attachment nor
     // names one.
     QString filename = disposition.parameters.value(QStringLiteral("filename"));
@@ -120,19 +108,21 @@ void walk(QByteArrayView entity, Lists &lists, int depth, WalkState &state)
 
     if (disposition.value != u"attachment") {
         if (mediaType == u"text/html") {
-            lists.html.append(decodeText(decoded, charset()));
+            lists.html.append(decodeTransferredText(body, encoding, charset()));
             return;
         }
         if (mediaType == u"text/plain" && filename.isEmpty()) {
-            lists.text.append(decodeText(decoded, charset()));
+            lists.text.append(decodeTransferredText(body, encoding, charset()));
             return;
         }
         if (mediaType == u"message/rfc822" && withinBounds) {
-            walk(decoded, lists, depth + 1, state);
+            // Enclosed messages are nearly always 7bit or 8bit: read them in place.
+            const QByteArray decoded = isIdentityTransfer(encoding) ? QByteArray() : decodeTransferEncoding(body, encoding);
+            walk(isIdentityTransfer(encoding) ? body : QByteArrayView(decoded), lists, depth + 1, state);
             return;
         }
     }
-    appendAttachment(lists, headers, mediaType, disposition.value, filename, ownedBody());
+    appendAttachment(lists, headers, mediaType, disposition.value, filename, decodeTransferEncoding(body, encoding));
 }
 
 } // namespace
