@@ -1,7 +1,7 @@
 // Speed and memory of the MIME reader over every .eml file of a folder (default: the test
 // fixture corpus), with GMime 3 measured in the same run as the reference.
 //
-//   mime_bench [folder] [--seconds S]
+//   mime_bench [folder] [--seconds S] [--verbose]
 //
 // Reports messages/s and MB/s for ParsedMessage parsing, makeSnippet and htmlToText, and the
 // reader's peak heap per message against the message size. It doubles as a robustness
@@ -130,10 +130,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QString folder = QStringLiteral(SOLVANE_MIME_FIXTURES);
     double seconds = 1.0;
+    bool verbose = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--seconds" && i + 1 < args.size())
             seconds = args[++i].toDouble();
+        else if (args[i] == u"--verbose")
+            verbose = true;
         else
             folder = args[i];
     }
@@ -201,6 +204,9 @@ int main(int argc, char *argv[])
         const qint64 peak = qint64(HeapCounter::peak() - before);
         const qint64 size = corpus[i].bytes.size();
         const bool inlinedImages = !parsed[i].inlinedContentIDs.isEmpty();
+        if (verbose && peak > 2 * size)
+            std::printf("  peak heap %.2fx (%.1f KB) for %s\n", double(peak) / double(qMax<qint64>(size, 1)),
+                        peak / 1024.0, paths[i].constData());
         if (!inlinedImages)
             worstExcess = qMax(worstExcess, peak - 2 * size);
         if (size < 64 * 1024)

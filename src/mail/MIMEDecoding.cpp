@@ -30,6 +30,36 @@ std::optional<QString> decodeStrict(QStringDecoder &&decoder, QByteArrayView byt
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
+    // Decoders other than Qt's own reserve two characters per byte; the text is kept, the
+    // spare room is not.
+    if (text.capacity() > text.size() + text.size() / 8 + 16)
+        text.squeeze();
+    return text;
+}
+
+// Windows-1250 is the usual last resort for mail that is not UTF-8, so it gets a table of its
+// own, read once from the platform's converter: a lookup per byte into text of exact size,
+// where the converter would first reserve two characters per byte.
+std::optional<QString> decodeWindows1250(QByteArrayView bytes)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
+            const char byte = char(b);
+            const QString one = decoder.decode(QByteArrayView(&byte, 1));
+            t[b] = decoder.hasError() || one.size() != 1 ? char16_t(0xFFFF) : one.front().unicode();
+        }
+        return t;
+    }();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const char16_t u = table[uchar(c)];
+        if (u == 0xFFFF)
+            return std::nullopt;
+        *out++ = QChar(u);
+    }
     return text;
 }
 
@@ -77,7 +107,7 @@ QString decodeText(QByteArrayView bytes, const std::optional<QString> &charset)
     if (!triedUtf8)
         if (std::optional<QString> text = decodeStrict(QStringDecoder(QStringConverter::Utf8, oneShot), bytes))
             return *text;
-    if (std::optional<QString> text = decodeStrict(QStringDecoder("windows-1250", oneShot), bytes))
+    if (std::optional<QString> text = decodeWindows1250(bytes))
         return *text;
     return QString::fromLatin1(bytes);
 }

@@ -158,7 +158,8 @@ ParsedMessage::ParsedMessage(const QByteArray &data)
     if (!textParts.isEmpty())
         text = joined(textParts, u"\n\n");
     if (html && html->contains(u"cid:"))
-        inlineImages(*html, attachments, 2 * qint64(data.size()), inlinedContentIDs);
+        // Enough for every image once, even one sent as raw bytes (its base64 is 4/3 of them).
+        inlineImages(*html, attachments, qint64(data.size()) * 4 / 3 + 1024, inlinedContentIDs);
 }
 
 QList<ParsedMessage::Attachment> visibleAttachments(const std::optional<QString> &html,

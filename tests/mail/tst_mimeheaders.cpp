@@ -125,8 +125,10 @@ private Q_SLOTS:
         QTest::newRow("unknown name, cp1250 bytes") << QByteArray("\xb9\x9c") << "x-unknown" << "ąś";
         QTest::newRow("bad utf-8 falls to cp1250") << QByteArray("\x9c") << "utf-8" << "ś";
         QTest::newRow("ascii with 8-bit bytes") << QByteArray("caf\xc3\xa9") << "us-ascii" << "café";
-        // 0x81 is undefined in Windows-1250, so only Latin 1 takes these bytes.
-        QTest::newRow("latin1 last") << QByteArray("\x81\xe9") << "" << QString(QChar(0x81)) + QChar(0xe9);
+        // Windows-1250 takes every byte (its gaps read as C1 controls), so it is the last
+        // resort in practice.
+        QTest::newRow("cp1250 takes its gaps") << QByteArray("\x81\x8a\xe9") << ""
+                                               << QString(QChar(0x81)) + QChar(0x160) + QChar(0xe9);
         // A sequence cut off at the end is invalid UTF-8, not silently dropped.
         QTest::newRow("cut-off utf-8") << QByteArray("abc\xc5") << "utf-8" << "abc\u0139";
     }
