@@ -50,12 +50,13 @@ void walkMultipart(QByteArrayView body, const QString &mediaType, const QString 
     const bool alternative = mediaType == u"multipart/alternative";
     QList<QString> keptHtml, keptText;
     QList<ParsedMessage::Attachment> keptAttachments;
+    Lists kept{keptHtml, keptText, keptAttachments};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (state.entities >= mimeMaxParts) {
             // Out of budget: what is left of this multipart stays together, unread.
             const char *begin = parts[i].data();
             const char *end = parts.back().data() + parts.back().size();
-            appendAttachment(lists, {}, mediaType, QString(), QString(),
+            appendAttachment(alternative ? kept : lists, {}, mediaType, QString(), QString(),
                              QByteArrayView(begin, end - begin).toByteArray());
             break;
         }
