@@ -277,6 +277,9 @@ private Q_SLOTS:
     void fixedFormats()
     {
         QCOMPARE(imapDateFormatter().parse(u"03-Feb-2025 10:00:00 +0100")->toSecsSinceEpoch(), 1738573200);
+        // INTERNALDATE pads a one-digit day with a space, which the reader trims away.
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00 +0100")->toSecsSinceEpoch(), 1738573200);
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025"), std::nullopt);
         qputenv("TZ", "Europe/Warsaw");
         const QDateTime when = QDateTime::fromSecsSinceEpoch(1738573200, Qt::UTC);
         QCOMPARE(outgoingDateFormatter().format(when), QString("Mon, 03 Feb 2025 10:00:00 +0100"));
