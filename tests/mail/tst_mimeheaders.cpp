@@ -276,9 +276,11 @@ private Q_SLOTS:
 
     void fixedFormats()
     {
-        QCOMPARE(imapDateFormatter().parse(u"03-Feb-2025 10:00:00 +0100")->toSecsSinceEpoch(), 1738573200);
+        const std::optional<QDateTime> expected = QDateTime::fromSecsSinceEpoch(1738573200, Qt::UTC);
+        QCOMPARE(imapDateFormatter().parse(u"03-Feb-2025 10:00:00 +0100"), expected);
         // INTERNALDATE pads a one-digit day with a space, which the reader trims away.
-        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00 +0100")->toSecsSinceEpoch(), 1738573200);
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00 +0100"), expected);
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00"), std::nullopt);
         QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025"), std::nullopt);
         qputenv("TZ", "Europe/Warsaw");
         const QDateTime when = QDateTime::fromSecsSinceEpoch(1738573200, Qt::UTC);
