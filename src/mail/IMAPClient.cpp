@@ -253,12 +253,12 @@ QList<IMAPFetch> IMAPClient::fetchMerged(const QString &command, const std::opti
     std::vector<IMAPResponse> merged;
     QHash<qint64, size_t> bySequence;
     for (IMAPResponse &r : run(command)) {
-        const std::optional<IMAPFetch> shape = IMAPFetch::fromResponse(r);
-        if (!shape)
+        const std::optional<qint64> sequence = IMAPFetch::sequenceOf(r);
+        if (!sequence)
             continue;
-        const auto found = bySequence.constFind(shape->sequence);
+        const auto found = bySequence.constFind(*sequence);
         if (found == bySequence.cend()) {
-            bySequence.insert(shape->sequence, merged.size());
+            bySequence.insert(*sequence, merged.size());
             r.erase(r.begin() + 4, r.end());
             merged.push_back(std::move(r));
         } else {

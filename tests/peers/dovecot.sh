@@ -20,16 +20,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$peers/dovecot
 users_count=40
 
-stop_instance() { # name
-  local pidfile=$dir/$1/run/master.pid pid
-  [ -s "$pidfile" ] || return 0
-  pid=$(cat "$pidfile")
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
+stop_instances() { # names…; signals all first, since each master takes a moment to wind down
+  local pids=() name pidfile pid
+  for name in "$@"; do
+    pidfile=$dir/$name/run/master.pid
+    [ -s "$pidfile" ] || continue
+    pid=$(cat "$pidfile")
+    kill -0 "$pid" 2>/dev/null && kill "$pid" && pids+=("$pid")
+    rm -f "$pidfile"
+  done
+  for pid in "${pids[@]}"; do
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-  fi
-  rm -f "$pidfile"
+  done
+  return 0
 }
 
 free_port() {
@@ -56,6 +60,7 @@ disable_plaintext_auth = yes
 auth_mechanisms = plain login
 mail_location = maildir:~/Maildir
 mail_fsync = never
+auth_failure_delay = 0
 first_valid_uid = $(id -u "$mail_uid")
 first_valid_gid = $(getent group "$mail_gid" | cut -d: -f3 || echo "$mail_gid")
 $3
@@ -125,8 +130,7 @@ start_instance() { # name port
 case ${1:-} in
 start)
   bash "$here/ca.sh" "$peers/ca"
-  stop_instance main
-  stop_instance fallback
+  stop_instances main fallback
   rm -rf "$dir"
   mkdir -p "$dir/mail" "$dir/claims"
   chmod 1777 "$dir/claims"
@@ -166,8 +170,7 @@ ENV
   ;;
 stop)
   [ -d "$dir" ] || exit 0
-  stop_instance main
-  stop_instance fallback
+  stop_instances main fallback
   ;;
 *)
   echo "usage: $0 start|stop" >&2
