@@ -2,6 +2,7 @@
 
 #include "mail/IMAPSyntax.h"
 #include "mail/MailError.h"
+#include "platform/PlatformError.h"
 
 #include <QHash>
 
@@ -51,6 +52,8 @@ IMAPClient::IMAPClient(std::unique_ptr<StreamConnection> connection) : stream(st
 
 std::unique_ptr<IMAPClient> IMAPClient::connect(const QString &host, int port, double timeout)
 {
+    if (port < 1 || port > 65535)  // a stored setting out of range must not wrap to another port
+        throw PlatformError::network(PlatformError::cannotConnectToHost);
     return greet(StreamConnection::open(host, quint16(port), true, timeout));
 }
 

@@ -77,6 +77,10 @@ service imap-login {
 }
 service anvil {
   chroot =
+  # No growing delay after failed logins from 127.0.0.1: the tests refuse passwords on purpose.
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
 }
 passdb {
   driver = passwd-file
