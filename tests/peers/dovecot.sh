@@ -17,7 +17,8 @@ set -euo pipefail
 
 peers=${SOLVANE_PEERS:?set SOLVANE_PEERS}
 here=$(cd "$(dirname "$0")" && pwd)
-dir=$peers/dovecot
+link=$peers/dovecot
+dir=$link
 users_count=40
 
 stop_instances() { # names…; signals all first, since each master takes a moment to wind down
@@ -131,25 +132,51 @@ start_instance() { # name port
   return 1
 }
 
+# Where the state really is: $peers/dovecot, or the temporary folder it links to.
+resolve_dir() {
+  if [ -L "$link" ]; then dir=$(readlink -f "$link"); else dir=$link; fi
+}
+
+# Removes the state, and the temporary folder behind the link if there is one.
+remove_state() {
+  if [ -L "$link" ]; then
+    case $dir in /tmp/solvane-dovecot.*) rm -rf "$dir" ;; esac
+    rm -f "$link"
+  else
+    rm -rf "$link"
+  fi
+}
+
 case ${1:-} in
 start)
   bash "$here/ca.sh" "$peers/ca"
+  resolve_dir
   stop_instances main fallback
-  rm -rf "$dir"
-  mkdir -p "$dir/mail" "$dir/claims"
-  chmod 1777 "$dir/claims"
+  remove_state
+  dir=$link
   if [ "$(id -u)" -eq 0 ]; then
-    # Dovecot drops root for its workers; the mail itself belongs to the dovecot user.
+    # Dovecot drops root for its workers: the dovecot user must reach the users file and the
+    # mail. A checkout under a private folder (such as /root) is out of its reach, so the
+    # state then lives in a temporary folder that $peers/dovecot links to.
     mail_uid=dovecot mail_gid=dovecot
     owner_settings=""
+    if ! runuser -u dovecot -- test -x "$peers" 2>/dev/null; then
+      dir=$(mktemp -d /tmp/solvane-dovecot.XXXXXX)
+      chmod 0755 "$dir"
+      ln -s "$dir" "$link"
+    fi
+    mkdir -p "$dir/mail"
     chown dovecot:dovecot "$dir/mail"
   else
     mail_uid=$(id -u) mail_gid=$(id -g)
+    mkdir -p "$dir/mail"
     me=$(id -un)
     owner_settings="default_internal_user = $me
 default_login_user = $me
 default_internal_group = $(id -gn)"
   fi
+  mkdir -p "$dir/claims"
+  chmod 1777 "$dir/claims"
   {
     for i in $(seq -w 1 $users_count); do echo "u$i:{PLAIN}pw-u$i::::::"; done
     echo 'quoted:{PLAIN}q"uo\te::::::'
@@ -173,8 +200,10 @@ USERS_COUNT=$users_count
 ENV
   ;;
 stop)
-  [ -d "$dir" ] || exit 0
+  [ -e "$link" ] || exit 0
+  resolve_dir
   stop_instances main fallback
+  [ -L "$link" ] && remove_state
   ;;
 *)
   echo "usage: $0 start|stop" >&2
