@@ -203,7 +203,7 @@ stop)
   [ -e "$link" ] || exit 0
   resolve_dir
   stop_instances main fallback
-  [ -L "$link" ] && remove_state
+  if [ -L "$link" ]; then remove_state; fi
   ;;
 *)
   echo "usage: $0 start|stop" >&2
