@@ -515,6 +515,14 @@ private Q_SLOTS:
         c.finish();
     }
 
+    // A hostile server nesting lists without end: the answer is read, not a stack overflow.
+    void deepNestingIsHarmless()
+    {
+        Conversation c("S: * OK hi\nC: T1 LIST \"\" \"*\"\nS: * LIST " + QByteArray(100000, '(') + " \"/\" x\nS: T1 OK\n");
+        QVERIFY(c.client->listMailboxes().isEmpty());
+        QVERIFY(c.finish());
+    }
+
     // The real path: TLS from the first byte, then the greeting. Certificate trouble surfaces
     // with the codes the screens explain.
     void certificates_data()
