@@ -19,7 +19,7 @@ peers=${SOLVANE_PEERS:?set SOLVANE_PEERS}
 here=$(cd "$(dirname "$0")" && pwd)
 link=$peers/dovecot
 dir=$link
-users_count=40
+users_count=99  # two-digit names: u01 … u99
 
 stop_instances() { # names…; signals all first, since each master takes a moment to wind down
   local pids=() name pidfile pid
