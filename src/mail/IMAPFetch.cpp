@@ -1,9 +1,6 @@
 #include "mail/IMAPFetch.h"
 
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/unistr.h>
-#include <memory>
+#include "platform/PosixDateFormat.h"
 
 namespace solvane {
 
@@ -11,7 +8,7 @@ namespace {
 
 // The form servers send ("7-Jul-2024 02:44:25 -0700", RFC 3501 date-time), read by hand: the
 // ICU formatter costs about 16 µs a date, which made it most of the time of a 150-message
-// header fetch. Anything this does not take goes to the ICU formatter.
+// header fetch. Anything this does not take goes to the general date reader.
 std::optional<QDateTime> parseFixedInternalDate(QStringView t)
 {
     static constexpr const char16_t *months[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
@@ -55,26 +52,10 @@ std::optional<QDateTime> parseInternalDate(const QString &text)
 {
     if (std::optional<QDateTime> fixed = parseFixedInternalDate(text))
         return fixed;
-    // ICU formatters are not safe to share between threads; each account works on its own.
-    thread_local std::unique_ptr<icu::SimpleDateFormat> format = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        // "d", not "dd": INTERNALDATE pads a one-digit day with a space, which the caller trims,
-        // and strict parsing of "dd" would then refuse the day.
-        auto f = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("d-MMM-yyyy HH:mm:ss Z"),
-                                                         icu::Locale("en_US_POSIX"), status);
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::SimpleDateFormat>();
-        f->setLenient(false);
-        return f;
-    }();
-    if (!format)
-        return std::nullopt;
-    const icu::UnicodeString input(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(date), Qt::UTC);
+    // "d", not "dd": INTERNALDATE pads a one-digit day with a space, which the caller trims,
+    // and strict reading of "dd" would then refuse the day.
+    static const PosixDateFormat format(QStringLiteral("d-MMM-yyyy HH:mm:ss Z"));
+    return format.parse(text);
 }
 
 static QString trimSpacesAndTabs(const QString &s)
