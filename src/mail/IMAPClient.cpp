@@ -153,18 +153,14 @@ QByteArray IMAPClient::readResponse()
                                                                                  result.size() - lineStart));
         if (!count)
             return result;
-        if (*count > maxResponseLength - result.size()) {
-            stream->cancel();
-            throw MailError::unexpected(QStringLiteral("a response longer than %1 bytes").arg(maxResponseLength));
-        }
+        if (*count > limits.responseLength - result.size())
+            tooMuch(QStringLiteral("a response longer than %1 bytes").arg(limits.responseLength));
         result += "\r\n";
         result += stream->readBytes(*count);
         lineStart = result.size();
         result += stream->readLineData();
-        if (result.size() > maxResponseLength) {
-            stream->cancel();
-            throw MailError::unexpected(QStringLiteral("a response longer than %1 bytes").arg(maxResponseLength));
-        }
+        if (result.size() > limits.responseLength)
+            tooMuch(QStringLiteral("a response longer than %1 bytes").arg(limits.responseLength));
     }
 }
 
@@ -172,8 +168,12 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
 {
     Responses responses;
     const QByteArray prefix = tag + ' ';
+    qint64 collected = 0;
     for (;;) {
         const QByteArray response = readResponse();
+        collected += response.size();
+        if (collected > limits.collectedLength)
+            tooMuch(QStringLiteral("more than %1 bytes of responses to one command").arg(limits.collectedLength));
         if (response.startsWith('+')) {
             if (allowContinuation) {
                 responses.continued = true;
@@ -197,8 +197,16 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
             stream->cancel();
             throw MailError::closed();
         }
+        if (qint64(responses.untagged.size()) >= limits.collectedResponses)
+            tooMuch(QStringLiteral("more than %1 responses to one command").arg(limits.collectedResponses));
         responses.untagged.push_back(std::move(tokens));
     }
+}
+
+void IMAPClient::tooMuch(const QString &what)
+{
+    stream->cancel();
+    throw MailError::unexpected(what);
 }
 
 QList<IMAPMailbox> IMAPClient::listMailboxes()
