@@ -69,4 +69,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(KeychainFailureTest)
-#include "KeychainFailureTest.moc"
+#include "tst_KeychainFailure.moc"

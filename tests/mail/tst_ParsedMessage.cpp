@@ -257,4 +257,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestParsedMessage)
-#include "tst_parsedmessage.moc"
+#include "tst_ParsedMessage.moc"

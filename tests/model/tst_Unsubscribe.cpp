@@ -181,4 +181,4 @@ void UnsubscribeTest::skipsNonListMail()
 }
 
 QTEST_APPLESS_MAIN(UnsubscribeTest)
-#include "tst_unsubscribe.moc"
+#include "tst_Unsubscribe.moc"

@@ -165,4 +165,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(MessageSummaryTest)
-#include "MessageSummaryTest.moc"
+#include "tst_MessageSummary.moc"

@@ -346,4 +346,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_preferences.moc"
+#include "tst_Preferences.moc"

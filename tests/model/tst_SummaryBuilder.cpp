@@ -269,4 +269,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(SummaryBuilderTest)
-#include "SummaryBuilderTest.moc"
+#include "tst_SummaryBuilder.moc"

@@ -152,4 +152,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(SummaryDovecotTest)
-#include "SummaryDovecotTest.moc"
+#include "tst_SummaryDovecot.moc"

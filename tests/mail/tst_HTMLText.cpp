@@ -106,4 +106,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestHTMLText)
-#include "tst_htmltext.moc"
+#include "tst_HTMLText.moc"

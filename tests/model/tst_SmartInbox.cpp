@@ -151,4 +151,4 @@ void SmartInboxTest::rawValues()
 }
 
 QTEST_APPLESS_MAIN(SmartInboxTest)
-#include "tst_smartinbox.moc"
+#include "tst_SmartInbox.moc"

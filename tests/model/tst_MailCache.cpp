@@ -392,4 +392,4 @@ int main(int argc, char *argv[])
     return rc;
 }
 
-#include "MailCacheTest.moc"
+#include "tst_MailCache.moc"

@@ -159,4 +159,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(AccountTest)
-#include "AccountTest.moc"
+#include "tst_Account.moc"

@@ -136,4 +136,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ProviderTest)
-#include "ProviderTest.moc"
+#include "tst_Provider.moc"

@@ -135,4 +135,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(KeychainTest)
-#include "KeychainTest.moc"
+#include "tst_Keychain.moc"

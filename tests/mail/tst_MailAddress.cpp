@@ -95,4 +95,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestMailAddress)
-#include "tst_mailaddress.moc"
+#include "tst_MailAddress.moc"

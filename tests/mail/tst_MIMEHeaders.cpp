@@ -291,4 +291,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestMIMEHeaders)
-#include "tst_mimeheaders.moc"
+#include "tst_MIMEHeaders.moc"

@@ -118,4 +118,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestMIMECrossCheck)
-#include "tst_mimecrosscheck.moc"
+#include "tst_MIMECrossCheck.moc"

@@ -162,4 +162,4 @@ void SignInCodeTest::displayCode()
 }
 
 QTEST_APPLESS_MAIN(SignInCodeTest)
-#include "tst_signincode.moc"
+#include "tst_SignInCode.moc"
