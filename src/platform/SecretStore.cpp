@@ -1,0 +1,205 @@
+#include "platform/SecretStore.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace solvane {
+namespace {
+
+using Error = SecretStore::Error;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct ErrorFree {
+    void operator()(GError *error) const { g_error_free(error); }
+};
+struct ListFree {
+    void operator()(GList *list) const { g_list_free_full(list, g_object_unref); }
+};
+struct TableUnref {
+    void operator()(GHashTable *table) const { g_hash_table_unref(table); }
+};
+struct ValueUnref {
+    void operator()(SecretValue *value) const { secret_value_unref(value); }
+};
+
+// Matches by the two attributes only (no xdg:schema filter), so items written by other tools
+// with the same service and account are found as well.
+const SecretSchema *schema()
+{
+    static const SecretSchema instance = [] {
+        SecretSchema s{};
+        s.name = "app.solvane.mac.Password";
+        s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[2] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
+    return &instance;
+}
+
+Error errorFrom(GError *raw, Error::Kind kind)
+{
+    std::unique_ptr<GError, ErrorFree> error(raw);
+    Error e;
+    e.kind = kind;
+    if (error) {
+        e.code = error->code;
+        e.detail = QString::fromUtf8(error->message);
+        // A bus without the service, or with no bus at all, is "unavailable", not "failed".
+        if (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR)
+            e.kind = Error::Kind::unavailable;
+    }
+    return e;
+}
+
+std::unique_ptr<GHashTable, TableUnref> attributes(const QString &service, const QString &account)
+{
+    const QByteArray s = service.toUtf8();
+    const QByteArray a = account.toUtf8();
+    // secret_attributes_build copies the strings.
+    return std::unique_ptr<GHashTable, TableUnref>(
+        secret_attributes_build(schema(), "service", s.constData(), "account", a.constData(),
+                                nullptr));
+}
+
+std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
+{
+    GError *error = nullptr;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (!service) {
+        failure = errorFrom(error, Error::Kind::unavailable);
+        return std::nullopt;
+    }
+    if (error)
+        g_error_free(error);
+    return GObjectPtr<SecretService>(service);
+}
+
+// Every item of (service, account), locked or not, without unlocking anything.
+std::optional<std::unique_ptr<GList, ListFree>> search(SecretService *service,
+                                                       const QString &serviceName,
+                                                       const QString &account, bool loadSecrets,
+                                                       std::optional<Error> &failure)
+{
+    auto attrs = attributes(serviceName, account);
+    GError *error = nullptr;
+    const auto flags = static_cast<SecretSearchFlags>(
+        SECRET_SEARCH_ALL | (loadSecrets ? SECRET_SEARCH_LOAD_SECRETS : SECRET_SEARCH_NONE));
+    GList *items = secret_service_search_sync(service, schema(), attrs.get(), flags, nullptr, &error);
+    if (error) {
+        g_list_free_full(items, g_object_unref);
+        failure = errorFrom(error, Error::Kind::failed);
+        return std::nullopt;
+    }
+    return std::unique_ptr<GList, ListFree>(items);
+}
+
+} // namespace
+
+SecretStore::Lookup SecretStore::lookup(const QString &serviceName, const QString &account)
+{
+    Lookup result;
+    auto service = connect(result.error);
+    if (!service)
+        return result;
+    auto items = search(service->get(), serviceName, account, true, result.error);
+    if (!items)
+        return result;
+
+    bool sawLocked = false;
+    for (GList *node = items->get(); node; node = node->next) {
+        auto *item = static_cast<SecretItem *>(node->data);
+        if (secret_item_get_locked(item)) {
+            sawLocked = true;
+            continue;
+        }
+        std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
+        if (!value)
+            continue;
+        gsize length = 0;
+        const gchar *data = secret_value_get(value.get(), &length);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(QByteArrayView(data, qsizetype(length)));
+        if (utf8.hasError())
+            return result; // not text: the same as no item
+        result.secret = text;
+        return result;
+    }
+    if (sawLocked)
+        result.error = Error{Error::Kind::locked, 0, QStringLiteral("the item is locked")};
+    return result;
+}
+
+std::optional<SecretStore::Error> SecretStore::store(const QString &serviceName,
+                                                     const QString &account, const QString &label,
+                                                     const QString &secret)
+{
+    std::optional<Error> failure;
+    auto service = connect(failure);
+    if (!service)
+        return failure;
+
+    // Look at the default collection first and never ask the service to create or unlock one:
+    // both would raise a password prompt.
+    GError *error = nullptr;
+    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error)
+        return errorFrom(error, Error::Kind::failed);
+    if (!collection)
+        return Error{Error::Kind::unavailable, 0, QStringLiteral("no default keyring")};
+    if (secret_collection_get_locked(collection.get()))
+        return Error{Error::Kind::locked, 0, QStringLiteral("the default keyring is locked")};
+
+    if (auto removed = remove(serviceName, account);
+        removed && removed->kind != Error::Kind::locked)
+        return removed;
+
+    const QByteArray bytes = secret.toUtf8();
+    std::unique_ptr<SecretValue, ValueUnref> value(
+        secret_value_new(bytes.constData(), bytes.size(), "text/plain"));
+    auto attrs = attributes(serviceName, account);
+    const QByteArray labelBytes = label.toUtf8();
+    GObjectPtr<SecretItem> item(secret_item_create_sync(collection.get(), schema(), attrs.get(),
+                                                        labelBytes.constData(), value.get(),
+                                                        SECRET_ITEM_CREATE_REPLACE, nullptr,
+                                                        &error));
+    if (!item)
+        return errorFrom(error, Error::Kind::failed);
+    return std::nullopt;
+}
+
+std::optional<SecretStore::Error> SecretStore::remove(const QString &serviceName,
+                                                      const QString &account)
+{
+    std::optional<Error> failure;
+    auto service = connect(failure);
+    if (!service)
+        return failure;
+    auto items = search(service->get(), serviceName, account, false, failure);
+    if (!items)
+        return failure;
+    for (GList *node = items->get(); node; node = node->next) {
+        auto *item = static_cast<SecretItem *>(node->data);
+        if (secret_item_get_locked(item)) {
+            failure = Error{Error::Kind::locked, 0, QStringLiteral("the item is locked")};
+            continue;
+        }
+        GError *error = nullptr;
+        if (!secret_item_delete_sync(item, nullptr, &error))
+            failure = errorFrom(error, Error::Kind::failed);
+    }
+    return failure;
+}
+
+} // namespace solvane
