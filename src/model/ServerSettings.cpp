@@ -31,7 +31,7 @@ std::optional<ServerSettings> ServerSettings::fromJson(const QJsonValue &value)
 
 size_t qHash(const ServerSettings &settings, size_t seed) noexcept
 {
-    return qHashMulti(seed, settings.host, settings.port, settings.security);
+    return qHashMulti(seed, settings.host, settings.port, rawValue(settings.security));
 }
 
 } // namespace solvane

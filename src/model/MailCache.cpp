@@ -1,0 +1,217 @@
+#include "model/MailCache.h"
+
+#include "model/JsonFields.h"
+#include "platform/PrivateFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace solvane {
+namespace {
+
+QByteArray compact(const QJsonDocument &document)
+{
+    return document.toJson(QJsonDocument::Compact);
+}
+
+QString saveFailedText(const QString &reason)
+{
+    return QStringLiteral("The account list couldn't be saved (%1).").arg(reason);
+}
+
+} // namespace
+
+// --- snapshot JSON -------------------------------------------------------------------------
+
+QJsonObject MailCache::FolderSnapshot::toJson() const
+{
+    QJsonArray pairs;
+    for (MailboxKind kind : allMailboxKinds()) {
+        const auto list = messages.constFind(kind);
+        if (list == messages.cend())
+            continue;
+        QJsonArray summaries;
+        for (const MessageSummary &summary : *list)
+            summaries.append(summary.toJson());
+        pairs.append(rawValue(kind));
+        pairs.append(summaries);
+    }
+    QJsonObject o{{QLatin1String("messages"), pairs}};
+    if (folders)
+        o.insert(QLatin1String("folders"), folders->toJson());
+    return o;
+}
+
+std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    FolderSnapshot snapshot;
+    const QJsonValue folders = o.value(QLatin1String("folders"));
+    if (!folders.isUndefined() && !folders.isNull()) {
+        snapshot.folders = FolderMap::fromJson(folders);
+        if (!snapshot.folders)
+            return std::nullopt;
+    }
+    QJsonArray pairs;
+    if (!json::readArray(o, QLatin1String("messages"), pairs) || pairs.size() % 2 != 0)
+        return std::nullopt;
+    for (qsizetype i = 0; i < pairs.size(); i += 2) {
+        const auto kind = pairs[i].isString() ? mailboxKindFromRaw(pairs[i].toString())
+                                              : std::nullopt;
+        if (!kind || !pairs[i + 1].isArray())
+            return std::nullopt;
+        QList<MessageSummary> list;
+        for (const QJsonValue &entry : pairs[i + 1].toArray()) {
+            auto summary = MessageSummary::fromJson(entry);
+            if (!summary)
+                return std::nullopt;
+            list.append(std::move(*summary));
+        }
+        snapshot.messages.insert(*kind, std::move(list)); // a repeated kind: the later wins
+    }
+    return snapshot;
+}
+
+// --- locations -----------------------------------------------------------------------------
+
+QString MailCache::directory()
+{
+    return PrivateFiles::dataDirectory();
+}
+
+QString MailCache::accountsPath()
+{
+    return directory() + QStringLiteral("/accounts.json");
+}
+
+QString MailCache::snapshotPath(const QUuid &accountID)
+{
+    return directory() + QStringLiteral("/lists/") + json::uuidText(accountID)
+        + QStringLiteral(".json");
+}
+
+QString MailCache::messageFolder(const QUuid &accountID)
+{
+    return directory() + QStringLiteral("/messages/") + json::uuidText(accountID);
+}
+
+QString MailCache::messageFileName(const MessageSummary &summary)
+{
+    // Base64 keeps any server folder name (slashes, dots, "..") out of the path; the two
+    // replaced characters are the ones a file name cannot hold or shells treat specially.
+    QByteArray folder = summary.folder.toUtf8().toBase64();
+    folder.replace('/', '_').replace('+', '-');
+    return QString::fromLatin1(folder) + QLatin1Char('-') + QString::number(summary.uidValidity)
+        + QLatin1Char('-') + QString::number(summary.uid) + QStringLiteral(".eml");
+}
+
+QString MailCache::messageURL(const MessageSummary &summary)
+{
+    return messageFolder(summary.accountID) + QLatin1Char('/') + messageFileName(summary);
+}
+
+// --- raw messages --------------------------------------------------------------------------
+
+bool MailCache::saveMessage(const QByteArray &raw, const MessageSummary &summary)
+{
+    PrivateFiles::makeDirectory(messageFolder(summary.accountID));
+    return PrivateFiles::writeAtomically(messageURL(summary), raw);
+}
+
+std::optional<QByteArray> MailCache::readMessage(const MessageSummary &summary)
+{
+    return PrivateFiles::readWhole(messageURL(summary), maxMessageBytes);
+}
+
+// --- snapshots -----------------------------------------------------------------------------
+
+bool MailCache::saveSnapshot(const FolderSnapshot &snapshot, const QUuid &accountID)
+{
+    PrivateFiles::makeDirectory(directory() + QStringLiteral("/lists"));
+    return PrivateFiles::writeAtomically(snapshotPath(accountID),
+                                         compact(QJsonDocument(snapshot.toJson())));
+}
+
+MailCache::FolderSnapshot MailCache::loadSnapshot(const QUuid &accountID)
+{
+    const auto bytes = PrivateFiles::readWhole(snapshotPath(accountID), maxSnapshotBytes);
+    if (!bytes)
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    return FolderSnapshot::fromJson(document.object()).value_or(FolderSnapshot{});
+}
+
+// --- accounts ------------------------------------------------------------------------------
+
+MailCache::RawAccounts MailCache::readAccountsFile()
+{
+    RawAccounts raw;
+    raw.exists = QFileInfo::exists(accountsPath());
+    const auto bytes = PrivateFiles::readWhole(accountsPath(), maxAccountsFileBytes);
+    if (!bytes)
+        return raw;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return raw;
+    raw.isArray = true;
+    for (const QJsonValue &record : document.array()) {
+        if (auto account = Account::fromJson(record))
+            raw.accounts.append(std::move(*account));
+        else
+            raw.unreadable.append(record);
+    }
+    return raw;
+}
+
+MailCache::AccountsFile MailCache::loadAccounts()
+{
+    RawAccounts raw = readAccountsFile();
+    AccountsFile file;
+    file.accounts = std::move(raw.accounts);
+    file.unreadableRecords = int(raw.unreadable.size());
+    file.unreadable = raw.exists && !raw.isArray;
+    return file;
+}
+
+std::optional<QString> MailCache::saveAccounts(const QList<Account> &accounts)
+{
+    const RawAccounts current = readAccountsFile();
+    if (current.exists && !current.isArray) {
+        // Not ours to understand, but maybe the user's only copy: keep it beside the new file.
+        const QString aside = accountsPath() + QStringLiteral(".unreadable-")
+            + QString::number(QDateTime::currentMSecsSinceEpoch());
+        if (!QFile::rename(accountsPath(), aside))
+            return saveFailedText(QStringLiteral("the unreadable old file could not be moved aside"));
+    }
+    QJsonArray records;
+    for (const Account &account : accounts)
+        records.append(account.toJson());
+    QSet<QString> written;
+    for (const Account &account : accounts)
+        written.insert(json::uuidText(account.id));
+    for (const QJsonValue &kept : current.unreadable) {
+        // The caller's record for an id is the truth for that id.
+        const auto id = json::uuidFromText(kept.toObject().value(QLatin1String("id")).toString());
+        if (!id || !written.contains(json::uuidText(*id)))
+            records.append(kept);
+    }
+    QString reason;
+    if (!PrivateFiles::writeAtomically(accountsPath(), compact(QJsonDocument(records)), &reason))
+        return saveFailedText(reason);
+    return std::nullopt;
+}
+
+void MailCache::removeAccountFiles(const QUuid &accountID)
+{
+    QFile::remove(snapshotPath(accountID));
+    QDir(messageFolder(accountID)).removeRecursively();
+}
+
+} // namespace solvane

@@ -1,0 +1,83 @@
+#include "platform/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace solvane {
+namespace {
+
+constexpr QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+} // namespace
+
+QString PrivateFiles::dataDirectory()
+{
+    static const QString directory = [] {
+        const QString path =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Solvane");
+        makeDirectory(path);
+        // A folder left by an earlier run with wider rights is narrowed: it holds private mail.
+        QFile::setPermissions(path, privateFolder);
+        return path;
+    }();
+    return directory;
+}
+
+bool PrivateFiles::makeDirectory(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    // Walk down from the first missing ancestor so every folder made here is 0700 from the
+    // start (QDir::mkpath would use the umask and leave a window with wider rights).
+    QStringList missing;
+    QString current = clean;
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString &folder : missing) {
+        if (!QDir().mkdir(folder, privateFolder) && !QFileInfo(folder).isDir())
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
+bool PrivateFiles::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // QSaveFile writes a temporary file beside the target and renames it over the target on
+    // commit, so another process writing the same file at once leaves one whole file.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFile)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> PrivateFiles::readWhole(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > maxBytes)
+        return std::nullopt;
+    // Read one byte past the bound: the size can grow between the check and the read.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFile::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace solvane
