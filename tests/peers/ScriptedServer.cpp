@@ -186,8 +186,11 @@ void ScriptedServer::run()
         }
         }
     }
-    // Give the client a moment to send anything it should not, so received() shows it.
+    // Give the client a moment to send anything it should not: bytes after the script are a
+    // failure too (a command that should not have been sent).
     readMore(50);
+    if (!pending.isEmpty())
+        fail(QStringLiteral("unexpected bytes after the script: \"%1\"").arg(printable(pending)));
     socket->disconnectFromHost();
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->waitForDisconnected(1000);

@@ -22,7 +22,8 @@ namespace solvane::testing {
 //
 // "S:" lines are sent and "C:" lines expected, each with CR LF appended. An expectation waits
 // until as many bytes as it names have arrived and compares them exactly; the first mismatch
-// ends the script (the connection is closed) and is reported by failure().
+// ends the script (the connection is closed) and is reported by failure(), as are bytes the
+// client sends after the last expectation.
 class ScriptedServer : public QThread
 {
 public:

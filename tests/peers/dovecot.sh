@@ -105,7 +105,12 @@ CONF
 }
 
 start_instance() { # name port
-  dovecot -c "$dir/$1/dovecot.conf"
+  # No inherited descriptors: CTest waits for the pipes of its test to close, and the daemon
+  # would hold them open for its whole life.
+  if ! dovecot -c "$dir/$1/dovecot.conf" </dev/null >"$dir/$1/start.log" 2>&1; then
+    cat "$dir/$1/start.log" >&2
+    return 1
+  fi
   for _ in $(seq 100); do
     if /usr/bin/python3 -c "import socket,sys; socket.create_connection(('127.0.0.1',$2),0.2)" 2>/dev/null; then
       return 0
