@@ -1,5 +1,6 @@
 // Submissions to the real test SMTP server (aiosmtpd, fixture 'smtp').
 #include "mail/MailError.h"
+#include "mail/MessageWriter.h"
 #include "mail/SMTPClient.h"
 #include "SMTPPeer.h"
 
@@ -108,6 +109,29 @@ private Q_SLOTS:
                                     "535 5.7.8 Authentication credentials invalid"));
         }
         QVERIFY(peer.received(login).isEmpty());
+    }
+
+    void writtenMessageWithBcc()
+    {
+        // The writer's bytes arrive unchanged, and the Bcc address only in the envelope.
+        OutgoingMessage m;
+        m.from = {QStringLiteral("Ann Example"), QStringLiteral("ann@example.org")};
+        m.to = {{std::nullopt, QStringLiteral("bob@example.org")}};
+        m.cc = {{QStringLiteral("Carol"), QStringLiteral("carol@example.org")}};
+        m.bcc = {{QStringLiteral("Secret"), QStringLiteral("eve@example.org")}};
+        m.subject = QStringLiteral("Überraschung");
+        m.body = QStringLiteral(".hidden dot\nlong ") + QString(120, QLatin1Char('q')) + QStringLiteral("\n");
+        const BuiltMessage built = buildMessageData(m, QDateTime::currentDateTime());
+        const QString login = SMTPPeer::uniqueLogin(QStringLiteral("bcc"));
+        send(built.data, {"bob@example.org", "carol@example.org", "eve@example.org"}, peer.starttls,
+             ConnectionSecurity::startTLS, login, peer.password);
+        const auto received = peer.received(login);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].bytes, built.data);
+        QVERIFY(!received[0].bytes.contains("eve@example.org"));
+        QVERIFY(!received[0].bytes.contains("Bcc"));
+        QCOMPARE(received[0].envelope["rcpt_tos"].toArray(),
+                 (QJsonArray{"bob@example.org", "carol@example.org", "eve@example.org"}));
     }
 };
 

@@ -1,0 +1,400 @@
+#include "mail/HTMLText.h"
+
+#include "mail/MIMEHeaders.h"
+
+#include <QTextBoundaryFinder>
+
+#include <array>
+
+namespace solvane {
+
+namespace {
+
+// The markup passes below stand for fixed patterns (element removal, line-break tags, tag
+// stripping). They are scanned by hand: a backtracking search would retry from every "<" of
+// a document whose tags never close, which is quadratic on hostile mail.
+
+char16_t lowerAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+}
+
+// Whether `text` at `at` starts with the lower-case ASCII `word`, ignoring case.
+bool startsWithNoCase(QStringView text, qsizetype at, QStringView word)
+{
+    if (at + word.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (lowerAscii(text[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+qsizetype indexOfNoCase(QStringView text, QStringView word, qsizetype from)
+{
+    return text.indexOf(word, from, Qt::CaseInsensitive);
+}
+
+// The next position of a character at or after `from`; remembers the last answer, since the
+// passes only ever ask for later positions.
+struct NextChar
+{
+    QStringView text;
+    QChar c;
+    qsizetype cached = -2;
+    qsizetype at(qsizetype from)
+    {
+        if (cached == -1 || (cached >= from && cached != -2))
+            return cached;
+        cached = text.indexOf(c, from);
+        return cached;
+    }
+};
+
+struct NextWord
+{
+    QStringView text;
+    QStringView word;
+    qsizetype cached = -2;
+    qsizetype searchedFrom = 0;
+    qsizetype at(qsizetype from)
+    {
+        if (cached >= from || (cached == -1 && from >= searchedFrom))
+            return cached;
+        searchedFrom = from;
+        cached = indexOfNoCase(text, word, from);
+        return cached;
+    }
+};
+
+// <script>, <style>, <head> and <title> elements go with their content.
+QString removeInvisibleElements(const QString &html)
+{
+    static constexpr std::array<QStringView, 4> names{u"script", u"style", u"head", u"title"};
+    static const std::array<QString, 4> closers{QStringLiteral("</script>"), QStringLiteral("</style>"),
+                                                QStringLiteral("</head>"), QStringLiteral("</title>")};
+    QStringView text = html;
+    NextChar gt{text, u'>'};
+    std::array<NextWord, 4> close{NextWord{text, closers[0]}, NextWord{text, closers[1]}, NextWord{text, closers[2]},
+                                  NextWord{text, closers[3]}};
+    QString out;
+    qsizetype copied = 0, from = 0;
+    while ((from = text.indexOf(u'<', from)) >= 0) {
+        qsizetype end = -1;
+        for (size_t n = 0; n < names.size(); ++n) {
+            if (!startsWithNoCase(text, from + 1, names[n]))
+                continue;
+            const qsizetype tagEnd = gt.at(from + 1 + names[n].size());
+            const qsizetype closing = tagEnd < 0 ? -1 : close[n].at(tagEnd + 1);
+            if (closing >= 0)
+                end = closing + closers[n].size();
+            break; // the names differ in their first two letters: only one can apply
+        }
+        if (end < 0) {
+            ++from;
+            continue;
+        }
+        if (out.isNull())
+            out.reserve(html.size());
+        out += text.sliced(copied, from - copied);
+        copied = from = end;
+    }
+    if (out.isNull())
+        return html;
+    out += text.sliced(copied);
+    return out;
+}
+
+// One pass of tag replacement: at each "<", `match` gives the end of a tag to replace, or -1.
+template<typename Match>
+QString replaceTags(const QString &html, QStringView replacement, Match match)
+{
+    QStringView text = html;
+    QString out;
+    qsizetype copied = 0, from = 0;
+    while ((from = text.indexOf(u'<', from)) >= 0) {
+        const qsizetype end = match(text, from);
+        if (end == -2)
+            break; // no later position can match either
+        if (end < 0) {
+            ++from;
+            continue;
+        }
+        if (out.isNull())
+            out.reserve(html.size());
+        out += text.sliced(copied, from - copied);
+        out += replacement;
+        copied = from = end;
+    }
+    if (out.isNull())
+        return html;
+    out += text.sliced(copied);
+    return out;
+}
+
+QString lineBreakTags(const QString &html)
+{
+    return replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+        if (!startsWithNoCase(text, at + 1, u"br"))
+            return -1;
+        qsizetype i = at + 3;
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+        if (i < text.size() && text[i] == u'/')
+            ++i;
+        return i < text.size() && text[i] == u'>' ? i + 1 : -1;
+    });
+}
+
+QString blockEndTags(const QString &html)
+{
+    static constexpr std::array<QStringView, 7> names{u"p", u"div", u"tr", u"li", u"blockquote", u"table", u"h"};
+    return replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+        if (at + 1 >= text.size() || text[at + 1] != u'/')
+            return -1;
+        for (QStringView name : names) {
+            if (!startsWithNoCase(text, at + 2, name))
+                continue;
+            qsizetype i = at + 2 + name.size();
+            if (name == u"h") {
+                if (i >= text.size() || text[i] < u'1' || text[i] > u'6')
+                    continue;
+                ++i;
+            }
+            if (i < text.size() && text[i] == u'>')
+                return i + 1;
+        }
+        return -1;
+    });
+}
+
+QString listItemTags(const QString &html)
+{
+    NextChar gt{html, u'>'};
+    return replaceTags(html, u"\u2022 ", [&gt](QStringView text, qsizetype at) -> qsizetype {
+        if (!startsWithNoCase(text, at + 1, u"li"))
+            return -1;
+        const qsizetype end = gt.at(at + 3);
+        return end < 0 ? -2 : end + 1;
+    });
+}
+
+QString removeComments(const QString &html)
+{
+    return replaceTags(html, u"", [](QStringView text, qsizetype at) -> qsizetype {
+        if (!text.sliced(at).startsWith(u"<!--"))
+            return -1;
+        const qsizetype end = text.indexOf(u"-->", at + 4);
+        return end < 0 ? -2 : end + 3;
+    });
+}
+
+QString removeTags(const QString &html)
+{
+    NextChar gt{html, u'>'};
+    return replaceTags(html, u"", [&gt](QStringView text, qsizetype at) -> qsizetype {
+        if (at + 1 >= text.size() || text[at + 1] == u'>')
+            return -1;
+        const qsizetype end = gt.at(at + 1);
+        return end < 0 ? -2 : end + 1;
+    });
+}
+
+// Space runs become one space, indentation after a line break goes, and at most one empty
+// line stands in a row; then the ends are trimmed.
+QString tidyWhiteSpace(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    int newlines = 0; // trailing line feeds of the output
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == QChar(0xA0)) {
+            if (!inRun && newlines == 0)
+                out += u' ';
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        if (c == u'\n') {
+            if (newlines < 2)
+                out += c;
+            ++newlines;
+            continue;
+        }
+        newlines = 0;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+std::optional<char32_t> parseNumber(QStringView digits, int base)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    char32_t value = 0;
+    for (const QChar c : digits) {
+        const char16_t l = lowerAscii(c);
+        int digit;
+        if (l >= '0' && l <= '9')
+            digit = l - '0';
+        else if (base == 16 && l >= 'a' && l <= 'f')
+            digit = l - 'a' + 10;
+        else
+            return std::nullopt;
+        value = value * base + char32_t(digit);
+        if (value > 0x10FFFF)
+            return char32_t(0x110000); // out of range however many digits follow
+    }
+    return value;
+}
+
+} // namespace
+
+QString decodeHTMLEntities(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    static const QHash<QString, QString> table{
+        {QStringLiteral("amp"), QStringLiteral("&")},       {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},        {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")},      {QStringLiteral("nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("zwnj"), QString()},                {QStringLiteral("zwj"), QString()},
+        {QStringLiteral("ndash"), QStringLiteral("\u2013")}, {QStringLiteral("mdash"), QStringLiteral("\u2014")},
+        {QStringLiteral("hellip"), QStringLiteral("\u2026")}, {QStringLiteral("rsquo"), QStringLiteral("\u2019")},
+        {QStringLiteral("lsquo"), QStringLiteral("\u2018")}, {QStringLiteral("rdquo"), QStringLiteral("\u201D")},
+        {QStringLiteral("ldquo"), QStringLiteral("\u201C")}, {QStringLiteral("copy"), QStringLiteral("\u00A9")},
+        {QStringLiteral("reg"), QStringLiteral("\u00AE")},   {QStringLiteral("trade"), QStringLiteral("\u2122")},
+        {QStringLiteral("euro"), QStringLiteral("\u20AC")},  {QStringLiteral("bull"), QStringLiteral("\u2022")},
+        {QStringLiteral("middot"), QStringLiteral("\u00B7")},
+    };
+    const QStringView view = text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype amp = view.indexOf(u'&', from);
+        if (amp < 0) {
+            out += view.sliced(from);
+            break;
+        }
+        out += view.sliced(from, amp - from);
+        const qsizetype semicolon = view.sliced(amp, qMin<qsizetype>(12, view.size() - amp)).indexOf(u';');
+        if (semicolon < 0) {
+            out += u'&';
+            from = amp + 1;
+            continue;
+        }
+        const QStringView name = view.sliced(amp + 1, semicolon - 1);
+        std::optional<char32_t> code;
+        if (name.size() >= 2 && name[0] == u'#' && (name[1] == u'x' || name[1] == u'X'))
+            code = parseNumber(name.sliced(2), 16);
+        if (!code && name.startsWith(u'#'))
+            code = parseNumber(name.sliced(1), 10);
+        if (code && *code <= 0x10FFFF && !(*code >= 0xD800 && *code <= 0xDFFF)) {
+            out += QStringView(QChar::fromUcs4(*code));
+            from = amp + semicolon + 1;
+            continue;
+        }
+        const auto it = table.constFind(name.toString().toLower());
+        if (it != table.constEnd()) {
+            out += *it;
+            from = amp + semicolon + 1;
+            continue;
+        }
+        out += u'&';
+        from = amp + 1;
+    }
+    return out;
+}
+
+QString htmlToText(const QString &html)
+{
+    QString text = removeInvisibleElements(html);
+    text = lineBreakTags(text);
+    text = blockEndTags(text);
+    text = listItemTags(text);
+    text = removeComments(text);
+    text = removeTags(text);
+    text = decodeHTMLEntities(text);
+    return tidyWhiteSpace(text);
+}
+
+QString bodyText(const std::optional<QString> &html, const std::optional<QString> &text)
+{
+    if (text && std::any_of(text->begin(), text->end(), [](QChar c) { return !isLineBreakOrSpace(c); }))
+        return *text;
+    if (html)
+        return htmlToText(*html);
+    return QString();
+}
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028)
+           || c == QChar(0x2029);
+}
+
+// The UTF-16 length of the first `count` user-perceived characters, or -1 when there are
+// not more than `count` of them yet.
+qsizetype prefixOfCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype at = 0;
+    for (int i = 0; i < count; ++i) {
+        at = finder.toNextBoundary();
+        if (at < 0 || at >= text.size())
+            return -1;
+    }
+    return at;
+}
+
+} // namespace
+
+QString makeSnippet(const std::optional<QString> &html, const std::optional<QString> &text)
+{
+    static constexpr int limit = 220;
+    const QString source = bodyText(html, text);
+    QString snippet;
+    qsizetype nextCheck = limit;
+    const QStringView view = source;
+    qsizetype start = 0;
+    while (start < view.size()) {
+        qsizetype end = start;
+        while (end < view.size() && !isLineBreak(view[end]))
+            ++end;
+        const QStringView line = trimmedHorizontal(view.sliced(start, end - start));
+        start = end + 1;
+        if (line.isEmpty() || line.front() == u'>')
+            continue;
+        if (!snippet.isEmpty())
+            snippet += u' ';
+        bool space = false;
+        for (const QChar c : line) {
+            if (c.isSpace()) {
+                if (!space)
+                    snippet += u' ';
+                space = true;
+            } else {
+                snippet += c;
+                space = false;
+            }
+        }
+        // Only the first characters are kept: stop reading once they are settled (one more
+        // character decides where the last one ends).
+        if (snippet.size() > nextCheck) {
+            if (prefixOfCharacters(snippet, limit + 1) >= 0)
+                break;
+            nextCheck = snippet.size() * 2;
+        }
+    }
+    const qsizetype cut = prefixOfCharacters(snippet, limit);
+    if (cut >= 0)
+        snippet.truncate(cut);
+    return snippet;
+}
+
+} // namespace solvane
