@@ -65,7 +65,8 @@ void TestSessionWorker::jobsRunInPostOrderAfterSlowAndFailingOnes()
     QVERIFY(!overlap);
     QVERIFY_THROWS_EXCEPTION(Boom, second.result());
     QCOMPARE(third.result(), 3);
-    QCOMPARE(worker.pending(), 0);
+    // The future completes inside the job; the count drops once the job's captures are released.
+    QTRY_COMPARE(worker.pending(), 0);
 }
 
 void TestSessionWorker::valueAndFailureReachTheAwaitingCoroutine()
