@@ -169,8 +169,22 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
 {
     Responses responses;
     const QByteArray prefix = tag + ' ';
+    qint64 bytesLeft = maxCommandBytes;
+    qint64 valuesLeft = maxCommandValues;
+    auto tooMuch = [&] {
+        stream->cancel();
+        return MailError::unexpected(QStringLiteral("more than %1 bytes or %2 values before the command's status")
+                                         .arg(maxCommandBytes)
+                                         .arg(maxCommandValues));
+    };
     for (;;) {
         const QByteArray response = readResponse();
+        // Skipped continuation requests count too: an endless stream of them would otherwise
+        // keep the command from ever ending.
+        bytesLeft -= response.size();
+        --valuesLeft;  // the response itself
+        if (bytesLeft < 0 || valuesLeft < 0)
+            throw tooMuch();
         if (response.startsWith('+')) {
             if (allowContinuation) {
                 responses.continued = true;
@@ -188,7 +202,9 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
                 return responses;
             throw MailError::server(taggedFailureText(QString::fromUtf8(response.mid(cursor.position))));
         }
-        IMAPResponse tokens = IMAPValue::parseAll(response);
+        IMAPResponse tokens = IMAPValue::parseAll(response, &valuesLeft);
+        if (valuesLeft < 0)
+            throw tooMuch();
         if (tokens.size() >= 2 && tokens[0].stringValue() == QStringLiteral("*")
             && upperText(tokens[1]) == QLatin1String("BYE")) {
             stream->cancel();

@@ -65,6 +65,13 @@ public:
     IMAPSelection selection;
     // The greeting was PREAUTH: the server has authenticated us already, so LOGIN is not sent.
     bool preauthenticated = false;
+    // Everything one command collects before its tagged status is held at once, so a server
+    // that keeps sending untagged responses (or huge lines of tiny tokens, each of which costs
+    // far more in memory than its bytes on the wire) must not grow it without end: at most
+    // this many bytes, and this many tokens and responses together (about 120 bytes of memory
+    // each). Going over cancels the connection with MailError::unexpected.
+    qint64 maxCommandBytes = qint64(512) << 20;
+    qint64 maxCommandValues = 4'000'000;
 
     // The item list of header fetches, with its leading space: the fifteen header fields the
     // list views need, with BODY.PEEK so fetching never sets \Seen.

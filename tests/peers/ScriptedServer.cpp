@@ -16,14 +16,10 @@ namespace {
 class DescriptorServer : public QTcpServer
 {
 public:
-    qintptr descriptor = -1;
+    QList<qintptr> descriptors;
 
 protected:
-    void incomingConnection(qintptr handle) override
-    {
-        if (descriptor < 0)
-            descriptor = handle;
-    }
+    void incomingConnection(qintptr handle) override { descriptors.append(handle); }
 };
 
 constexpr int stepTimeoutMs = 10000;
@@ -51,6 +47,8 @@ QList<ScriptedServer::Step> ScriptedServer::conversation(const QByteArray &text)
             steps.append(send(line.mid(3) + "\r\n"));
         else if (line.startsWith("C: "))
             steps.append(expect(line.mid(3) + "\r\n"));
+        else if (line == "RECONNECT")
+            steps.append(reconnect());
         else if (!line.isEmpty())
             qFatal("bad conversation line: %s", line.constData());
     }
@@ -114,27 +112,36 @@ void ScriptedServer::run()
     listeningPort = server.serverPort();
     ready.release();
 
-    if (!server.waitForNewConnection(stepTimeoutMs) || server.descriptor < 0) {
-        fail(QStringLiteral("no client connected"));
-        return;
-    }
-    auto socket = std::make_unique<QSslSocket>();
-    socket->setSocketDescriptor(server.descriptor);
-    if (tls) {
-        QFile certFile(tls->certificate), keyFile(tls->key);
-        certFile.open(QIODevice::ReadOnly);
-        keyFile.open(QIODevice::ReadOnly);
-        socket->setLocalCertificate(QSslCertificate(&certFile, QSsl::Pem));
-        socket->setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket->startServerEncryption();
-        if (!socket->waitForEncrypted(stepTimeoutMs)) {
-            fail(QStringLiteral("TLS handshake failed: ") + socket->errorString());
-            return;
+    std::unique_ptr<QSslSocket> socket;
+    // Takes the next connection (TLS handshake included when the server speaks TLS).
+    auto accept = [&] {
+        if (server.descriptors.isEmpty())
+            server.waitForNewConnection(stepTimeoutMs);
+        if (server.descriptors.isEmpty()) {
+            fail(QStringLiteral("no client connected"));
+            return false;
         }
-        QMutexLocker lock(&mutex);
-        encrypted = true;
-    }
+        socket = std::make_unique<QSslSocket>();
+        socket->setSocketDescriptor(server.descriptors.takeFirst());
+        if (tls) {
+            QFile certFile(tls->certificate), keyFile(tls->key);
+            certFile.open(QIODevice::ReadOnly);
+            keyFile.open(QIODevice::ReadOnly);
+            socket->setLocalCertificate(QSslCertificate(&certFile, QSsl::Pem));
+            socket->setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+            socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket->startServerEncryption();
+            if (!socket->waitForEncrypted(stepTimeoutMs)) {
+                fail(QStringLiteral("TLS handshake failed: ") + socket->errorString());
+                return false;
+            }
+            QMutexLocker lock(&mutex);
+            encrypted = true;
+        }
+        return true;
+    };
+    if (!accept())
+        return;
 
     QByteArray pending;  // received and not yet matched by an expectation
     auto readMore = [&](int ms) {
@@ -147,7 +154,8 @@ void ScriptedServer::run()
         return true;
     };
 
-    for (const Step &step : std::as_const(script)) {
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const Step &step = script[i];
         switch (step.kind) {
         case Step::send:
             socket->write(step.bytes);
@@ -182,8 +190,17 @@ void ScriptedServer::run()
             QDeadlineTimer deadline(stepTimeoutMs * 3);
             while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
                 readMore(100);
-            return;
+            if (i + 1 == script.size())
+                return;
+            break;  // a reconnect() may follow
         }
+        case Step::reconnect:
+            // Whatever the client sent on the old connection before leaving it is not matched.
+            socket->abort();
+            pending.clear();
+            if (!accept())
+                return;
+            break;
         }
     }
     // Give the client a moment to send anything it should not: bytes after the script are a
