@@ -185,7 +185,9 @@ void ScriptedServer::run()
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->waitForDisconnected(stepTimeoutMs);
-            return;
+            if (i + 1 == script.size())
+                return;
+            break;  // a reconnect() may follow
         case Step::hold: {
             QDeadlineTimer deadline(stepTimeoutMs * 3);
             while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
