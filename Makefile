@@ -3,6 +3,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The fuzz build: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_PARALLEL ?= 4
 
 .PHONY: all deps configure build test run bench fuzz clean
 
@@ -19,9 +23,17 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j 4
+	$(MAKE) fuzz
+
+# Every parser fuzzed for FUZZ_SECONDS each; fails when any fuzzer finds a crash or a hang.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSOLVANE_FUZZ=ON \
+	  -DSOLVANE_TESTS=OFF -DSOLVANE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
 run: build
 	./$(BUILD)/solvane --mcp
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -169,11 +169,17 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
     Responses responses;
     const QByteArray prefix = tag + ' ';
     qint64 collected = 0;
+    qint64 valuesLeft = limits.collectedValues;
+    const auto tooManyValues = [&] {
+        tooMuch(QStringLiteral("more than %1 values in the responses to one command").arg(limits.collectedValues));
+    };
     for (;;) {
         const QByteArray response = readResponse();
         collected += response.size();
         if (collected > limits.collectedLength)
             tooMuch(QStringLiteral("more than %1 bytes of responses to one command").arg(limits.collectedLength));
+        if (--valuesLeft < 0)
+            tooManyValues();
         if (response.startsWith('+')) {
             if (allowContinuation) {
                 responses.continued = true;
@@ -191,14 +197,14 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
                 return responses;
             throw MailError::server(taggedFailureText(QString::fromUtf8(response.mid(cursor.position))));
         }
-        IMAPResponse tokens = IMAPValue::parseAll(response);
+        IMAPResponse tokens = IMAPValue::parseAll(response, &valuesLeft);
+        if (valuesLeft < 0)
+            tooManyValues();
         if (tokens.size() >= 2 && tokens[0].stringValue() == QStringLiteral("*")
             && upperText(tokens[1]) == QLatin1String("BYE")) {
             stream->cancel();
             throw MailError::closed();
         }
-        if (qint64(responses.untagged.size()) >= limits.collectedResponses)
-            tooMuch(QStringLiteral("more than %1 responses to one command").arg(limits.collectedResponses));
         responses.untagged.push_back(std::move(tokens));
     }
 }

@@ -34,9 +34,13 @@ public:
     struct Limits {
         // one logical response: its lines and literals together
         qint64 responseLength = StreamConnection::maxBlockLength + StreamConnection::maxLineLength;
-        // all untagged responses of one command, in bytes and in number
+        // all responses of one command before its status, in bytes
         qint64 collectedLength = 2 * StreamConnection::maxBlockLength;
-        qint64 collectedResponses = 1000000;
+        // ... and in values: every response (skipped continuation requests too, or an endless
+        // stream of them would keep the command from ever ending) and every token in them.
+        // A token costs about 120 bytes of memory against one or two on the wire, so a long
+        // line of tiny atoms is bounded here rather than by its length.
+        qint64 collectedValues = 4000000;
     };
 
     // Connects with TLS and reads the greeting.

@@ -10,6 +10,7 @@ struct Tokenizer {
     const char *data;
     qsizetype size;
     qsizetype pos;
+    qint64 *budget = nullptr;
 
     void skipSpaces()
     {
@@ -22,6 +23,10 @@ struct Tokenizer {
         skipSpaces();
         if (pos >= size)
             return std::nullopt;
+        if (budget && --*budget < 0) {
+            *budget = -1;
+            return std::nullopt;
+        }
         const char c = data[pos];
         if (c == '"')
             return quoted();
@@ -146,9 +151,9 @@ std::optional<IMAPValue> IMAPValue::parse(Cursor &cursor)
     return v;
 }
 
-std::vector<IMAPValue> IMAPValue::parseAll(const QByteArray &response)
+std::vector<IMAPValue> IMAPValue::parseAll(const QByteArray &response, qint64 *budget)
 {
-    Tokenizer t{response.constData(), response.size(), 0};
+    Tokenizer t{response.constData(), response.size(), 0, budget};
     std::vector<IMAPValue> values;
     while (std::optional<IMAPValue> v = t.value(0))
         values.push_back(std::move(*v));

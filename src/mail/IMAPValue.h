@@ -33,8 +33,10 @@ public:
     // Reads one value at the cursor and moves past it; no value at the end of the input.
     // Never fails: malformed input gives a best-effort value.
     static std::optional<IMAPValue> parse(Cursor &cursor);
-    // Every value of a whole logical response.
-    static std::vector<IMAPValue> parseAll(const QByteArray &response);
+    // Every value of a whole logical response. With a budget, every value made (nested ones
+    // included) takes one from it, and parsing stops once it would go below zero, leaving it
+    // at -1: a caller can bound the memory that tokens of hostile input take.
+    static std::vector<IMAPValue> parseAll(const QByteArray &response, qint64 *budget = nullptr);
 
     Kind kind;
     QString text;     // atom

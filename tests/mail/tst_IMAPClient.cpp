@@ -539,7 +539,7 @@ private Q_SLOTS:
         switch (which) {
         case 0: limits.responseLength = 1000; break;
         case 1: limits.collectedLength = 1000; break;
-        default: limits.collectedResponses = 100; break;
+        default: limits.collectedValues = 100; break;
         }
         const MailError e = mailError([&] { c.client->run(QStringLiteral("NOOP")); });
         QCOMPARE(e.kind, MailError::Kind::unexpected);

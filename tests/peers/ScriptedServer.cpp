@@ -16,14 +16,10 @@ namespace {
 class DescriptorServer : public QTcpServer
 {
 public:
-    qintptr descriptor = -1;
+    QList<qintptr> descriptors;
 
 protected:
-    void incomingConnection(qintptr handle) override
-    {
-        if (descriptor < 0)
-            descriptor = handle;
-    }
+    void incomingConnection(qintptr handle) override { descriptors.append(handle); }
 };
 
 constexpr int stepTimeoutMs = 10000;
@@ -51,6 +47,8 @@ QList<ScriptedServer::Step> ScriptedServer::conversation(const QByteArray &text)
             steps.append(send(line.mid(3) + "\r\n"));
         else if (line.startsWith("C: "))
             steps.append(expect(line.mid(3) + "\r\n"));
+        else if (line == "RECONNECT")
+            steps.append(reconnect());
         else if (!line.isEmpty())
             qFatal("bad conversation line: %s", line.constData());
     }
@@ -114,12 +112,7 @@ void ScriptedServer::run()
     listeningPort = server.serverPort();
     ready.release();
 
-    if (!server.waitForNewConnection(stepTimeoutMs) || server.descriptor < 0) {
-        fail(QStringLiteral("no client connected"));
-        return;
-    }
-    auto socket = std::make_unique<QSslSocket>();
-    socket->setSocketDescriptor(server.descriptor);
+    std::unique_ptr<QSslSocket> socket;
     auto handshake = [&] {
         QFile certFile(tls->certificate), keyFile(tls->key);
         certFile.open(QIODevice::ReadOnly);
@@ -136,7 +129,19 @@ void ScriptedServer::run()
         encrypted = true;
         return true;
     };
-    if (tls && tls->implicit && !handshake())
+    // Takes the next connection (TLS handshake included when the server speaks TLS).
+    auto accept = [&] {
+        if (server.descriptors.isEmpty())
+            server.waitForNewConnection(stepTimeoutMs);
+        if (server.descriptors.isEmpty()) {
+            fail(QStringLiteral("no client connected"));
+            return false;
+        }
+        socket = std::make_unique<QSslSocket>();
+        socket->setSocketDescriptor(server.descriptors.takeFirst());
+        return !(tls && tls->implicit) || handshake();
+    };
+    if (!accept())
         return;
 
     QByteArray pending;  // received and not yet matched by an expectation
@@ -150,7 +155,8 @@ void ScriptedServer::run()
         return true;
     };
 
-    for (const Step &step : std::as_const(script)) {
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const Step &step = script[i];
         switch (step.kind) {
         case Step::send:
             socket->write(step.bytes);
@@ -180,7 +186,17 @@ void ScriptedServer::run()
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->waitForDisconnected(stepTimeoutMs);
-            return;
+            if (i + 1 == script.size())
+                return;
+            break;  // a reconnect() may follow
+        case Step::hold: {
+            QDeadlineTimer deadline(stepTimeoutMs * 3);
+            while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+                readMore(100);
+            if (i + 1 == script.size())
+                return;
+            break;  // a reconnect() may follow
+        }
         case Step::startTLS:
             if (!pending.isEmpty()) {
                 fail(QStringLiteral("bytes before the TLS handshake: \"%1\"").arg(printable(pending)));
@@ -193,12 +209,13 @@ void ScriptedServer::run()
             if (!handshake())
                 return;
             break;
-        case Step::hold: {
-            QDeadlineTimer deadline(stepTimeoutMs * 3);
-            while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
-                readMore(100);
-            return;
-        }
+        case Step::reconnect:
+            // Whatever the client sent on the old connection before leaving it is not matched.
+            socket->abort();
+            pending.clear();
+            if (!accept())
+                return;
+            break;
         }
     }
     // Give the client a moment to send anything it should not: bytes after the script are a

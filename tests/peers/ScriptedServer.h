@@ -20,7 +20,8 @@ namespace solvane::testing {
 //   server.begin();   ... connect to server.port() ...
 //   QVERIFY2(server.finish(), qPrintable(server.failure()));
 //
-// "S:" lines are sent and "C:" lines expected, each with CR LF appended. An expectation waits
+// "S:" lines are sent and "C:" lines expected, each with CR LF appended; a line "RECONNECT"
+// is reconnect(). An expectation waits
 // until as many bytes as it names have arrived and compares them exactly; the first mismatch
 // ends the script (the connection is closed) and is reported by failure(), as are bytes the
 // client sends after the last expectation.
@@ -28,7 +29,7 @@ class ScriptedServer : public QThread
 {
 public:
     struct Step {
-        enum Kind { send, expect, pause, close, hold, startTLS } kind;
+        enum Kind { send, expect, pause, close, hold, reconnect, startTLS } kind;
         QByteArray bytes;
         int ms = 0;
     };
@@ -45,8 +46,12 @@ public:
     // separate reads.
     static Step pause(int ms) { return {Step::pause, {}, ms}; }
     static Step close() { return {Step::close, {}}; }
-    // Answers nothing until the client closes (a server that has gone silent).
+    // Answers nothing until the client closes (a server that has gone silent); then the script
+    // ends, or goes on with a reconnect().
     static Step hold() { return {Step::hold, {}}; }
+    // Ends the current connection (if still open) and waits for the client to connect again;
+    // the steps after it play on the new connection (a client that reconnects after a failure).
+    static Step reconnect() { return {Step::reconnect, {}}; }
     // Starts the server side of TLS on the open connection (after a STARTTLS exchange); needs a
     // TLS configuration with implicit false.
     static Step startTLS() { return {Step::startTLS, {}}; }

@@ -1,0 +1,26 @@
+// A folder list file as it is read back: folder map and message summaries, strict decoding,
+// and a round trip through the writer for whatever decodes.
+#include "FuzzTarget.h"
+
+#include "model/MailCache.h"
+
+#include <QJsonDocument>
+
+using namespace solvane;
+
+SOLVANE_FUZZ_TARGET(cache_snapshot)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(input);
+    const std::optional<MailCache::FolderSnapshot> snapshot = MailCache::FolderSnapshot::fromJson(document.object());
+    if (!snapshot)
+        return;
+    if (MailCache::FolderSnapshot::fromJson(snapshot->toJson()) != snapshot)
+        __builtin_trap();
+    for (const QList<MessageSummary> &list : snapshot->messages) {
+        for (const MessageSummary &s : list) {
+            s.id();
+            s.displaySubject();
+            s.correspondent();
+        }
+    }
+}
