@@ -163,9 +163,13 @@ public:
         return true;
     }
     bool canChangeMail() override { return permission; }
+    // When set, settling waits behind it, as for a change still on its way to the server.
+    Gate *settleGate = nullptr;
+
     QCoro::Task<> settle(std::chrono::milliseconds bound) override
     {
         settles.append(bound);
-        co_return;
+        if (settleGate)
+            co_await settleGate->pass();
     }
 };

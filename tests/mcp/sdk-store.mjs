@@ -161,8 +161,8 @@ check('reading tools over the real server', async () => {
   assert.equal(code.code, '482913');
   assert.equal(code.from, 'Bank');
   assert.equal(code.id, listed.messages[0].id);
-  const none = await ok(client, 'get_sign_in_code', { within_minutes: 0 });
-  assert.equal(none.code, '482913', 'a code of seconds ago is inside the one minute that 0 stands for');
+  const recent = await ok(client, 'get_sign_in_code', { within_minutes: 0 });
+  assert.equal(recent.code, '482913', 'a code of seconds ago is inside the one minute that 0 stands for');
 
   // Search reaches the archive, which no list holds; the hit can be read by its id.
   const found = await ok(client, 'search_messages', { query: 'pelican' });

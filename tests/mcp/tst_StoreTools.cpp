@@ -1,10 +1,12 @@
 #include "FakeToolStore.h"
+#include "Wire.h"
 #include "mcp/StoreTools.h"
 #include "mcp/ToolArguments.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -564,6 +566,41 @@ private Q_SLOTS:
         QCOMPARE(object("archive_message", {{"id", inbox.id()}}),
                  (QJsonObject{{"ok", true}, {"id", inbox.id()}, {"archived", true}}));
         QCOMPARE(fake->changes, QStringList{"archive 1"});
+    }
+
+    // Through the real dispatcher: a tool's value goes out as pretty-printed text, and the
+    // session ends only once the store's changes have settled.
+    void throughTheServer()
+    {
+        fake->permission = true;
+        fillInbox(1);
+        const QString id = fake->listed.at(0).id();
+        Gate settled;
+        fake->settleGate = &settled;
+        Wire wire;
+        MCPServer server(wire.writeEnd(), std::move(tools));
+        QSignalSpy finished(&server, &MCPServer::finished);
+        server.handleLine(R"({"jsonrpc":"2.0","id":"a","method":"tools/call","params":{"name":"archive_message","arguments":{"id":")"
+                          + id.toUtf8() + R"("}}})");
+        server.endOfInput();
+        const QList<QJsonObject> replies = wire.takeReplies();
+        QCOMPARE(replies.size(), 1);
+        const QJsonObject result = replies.at(0).value("result").toObject();
+        QCOMPARE(result.value("isError").toBool(), false);
+        const QString text = result.value("content").toArray().at(0).toObject().value("text").toString();
+        QVERIFY(text.contains("\n    \"archived\": true"));
+        QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object().value("id").toString(), id);
+        QCOMPARE(fake->settles.size(), 1);
+        QCOMPARE(finished.size(), 0);
+        settled.open();
+        QCOMPARE(finished.size(), 1);
+
+        fake->accountList.clear();
+        MCPServer empty(wire.writeEnd(), std::make_unique<StoreTools>(std::make_unique<FakeToolStore>()));
+        empty.handleLine(R"({"id":2,"method":"tools/call","params":{"name":"list_inboxes"}})");
+        QCOMPARE(wire.takeReplies().at(0).value("result").toObject().value("content").toArray().at(0)
+                     .toObject().value("text").toString(),
+                 QStringLiteral("No inboxes yet. Add one in the Solvane app first."));
     }
 
     void accountsAndSettle()
