@@ -41,16 +41,6 @@ QByteArray mail(const char *subject)
     return QByteArray("From: a@example.org\r\nSubject: ") + subject + "\r\n\r\nHi\r\n";
 }
 
-template <typename T>
-std::optional<MailError> awaitError(QCoro::Task<T> task)
-{
-    try {
-        QCoro::waitFor(std::move(task));
-    } catch (const MailError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 QByteArray accountsFile()
 {
@@ -110,7 +100,7 @@ void TestAccountLifecycle::addSignsInStoresAndSyncsTheInbox()
     store.setAccounts({existing});
     // The server knows only the bare user name; this preset tries the local part too.
     const Account account = dovecotAccount(dovecot, user.name + QStringLiteral("@example.org"), Provider::ID::icloud);
-    QCoro::waitFor(store.addAccount(account, user.password));
+    QVERIFY(!runTask(store.addAccount(account, user.password)));
 
     QCOMPARE(store.accounts().size(), 2);
     QCOMPARE(store.accounts().last().id, account.id);
@@ -133,7 +123,7 @@ void TestAccountLifecycle::addWithAWrongPasswordLeavesNoTrace()
     const Dovecot::User user = dovecot.freshUser();
     MailStore store(preferences.get(), false);
     const Account account = dovecotAccount(dovecot, user.name);
-    const auto error = awaitError(store.addAccount(account, QStringLiteral("wrong")));
+    const auto error = mailErrorOf(runTask(store.addAccount(account, QStringLiteral("wrong"))));
     QVERIFY(error && error->kind == MailError::Kind::authentication);
     QVERIFY(store.accounts().isEmpty());
     QVERIFY(store.sessions().isEmpty());
@@ -153,7 +143,7 @@ void TestAccountLifecycle::removeDeletesEverythingAndKeepsTheOthersInOrder()
     const Account after = localAccount(1, QStringLiteral("after@example.org"));
     store.setAccounts({before});
     const Account account = dovecotAccount(dovecot, user.name);
-    QCoro::waitFor(store.addAccount(account, user.password));
+    QVERIFY(!runTask(store.addAccount(account, user.password)));
     store.setAccounts(store.accounts() + QList<Account>{after});
     const MessageSummary summary = store.snapshots().value(account.id).messages.value(MailboxKind::inbox).first();
     QVERIFY(MailCache::saveMessage(mail("raw"), summary));
@@ -279,7 +269,7 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     server.fillMailbox(QStringLiteral("INBOX"), 3);
     MailStore store(preferences.get(), false);
     const Account account = localAccount(server.port(), QStringLiteral("late"));
-    QCoro::waitFor(store.addAccount(account, QStringLiteral("pw")));
+    QVERIFY(!runTask(store.addAccount(account, QStringLiteral("pw"))));
     QVERIFY(QFile::exists(MailCache::snapshotPath(account.id)));
 
     server.setHook([](const QString &line, int) {
@@ -292,7 +282,7 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     store.removeAccount(account.id);
     QVERIFY(!QFile::exists(MailCache::snapshotPath(account.id)));
     server.release();
-    QCoro::waitFor(std::move(sync));
+    QVERIFY(!runTask(std::move(sync)));
 
     QVERIFY(!store.snapshots().contains(account.id));
     QVERIFY(!store.problems().contains(account.id));
