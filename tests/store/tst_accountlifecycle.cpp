@@ -7,6 +7,7 @@
 #include "mail/MailError.h"
 #include "model/Keychain.h"
 #include "model/MailCache.h"
+#include "model/Preferences.h"
 #include "store/MailStore.h"
 
 #include <QCoroTask>
@@ -69,6 +70,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir home;
+    std::unique_ptr<Preferences> preferences;
 };
 
 void TestAccountLifecycle::initTestCase()
@@ -76,6 +78,7 @@ void TestAccountLifecycle::initTestCase()
     QVERIFY(home.isValid());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    preferences = std::make_unique<Preferences>();
     QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture has not run");
     QVERIFY2(Dovecot().valid(), "the dovecot fixture has not run");
     qputenv("SOLVANE_EXTRA_CA_CERTS", solvane::testing::caCertificate().toUtf8());
@@ -92,7 +95,7 @@ void TestAccountLifecycle::addSignsInStoresAndSyncsTheInbox()
     const Dovecot::User user = dovecot.freshUser();
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("first")));
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("second")));
-    MailStore store;
+    MailStore store(preferences.get(), false);
     Account existing = localAccount(1, QStringLiteral("earlier@example.org"));
     store.setAccounts({existing});
     // The server knows only the bare user name; this preset tries the local part too.
@@ -118,7 +121,7 @@ void TestAccountLifecycle::addWithAWrongPasswordLeavesNoTrace()
 {
     Dovecot dovecot;
     const Dovecot::User user = dovecot.freshUser();
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = dovecotAccount(dovecot, user.name);
     const auto error = mailErrorOf(runTask(store.addAccount(account, QStringLiteral("wrong"))));
     QVERIFY(error && error->kind == MailError::Kind::authentication);
@@ -135,7 +138,7 @@ void TestAccountLifecycle::removeDeletesEverythingAndKeepsTheOthersInOrder()
     Dovecot dovecot;
     const Dovecot::User user = dovecot.freshUser();
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("kept on disk")));
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account before = localAccount(1, QStringLiteral("before@example.org"));
     const Account after = localAccount(1, QStringLiteral("after@example.org"));
     store.setAccounts({before});
@@ -182,7 +185,7 @@ void TestAccountLifecycle::renameTrimsSpacesAndTabs()
 {
     QFETCH(QString, name);
     QFETCH(std::optional<QString>, nickname);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.rename(account.id, name);
@@ -206,7 +209,7 @@ void TestAccountLifecycle::signatureLosesTrailingSpaceAndEmptyLines()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<QString>, stored);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.setSignature(text, account.id);
@@ -216,7 +219,7 @@ void TestAccountLifecycle::signatureLosesTrailingSpaceAndEmptyLines()
 
 void TestAccountLifecycle::handSignatureIsSetAndRemoved()
 {
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     HandSignature signature;
@@ -232,7 +235,7 @@ void TestAccountLifecycle::handSignatureIsSetAndRemoved()
 
 void TestAccountLifecycle::demoModeChangesMemoryOnly()
 {
-    MailStore store(true);
+    MailStore store(preferences.get(), true);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.rename(account.id, QStringLiteral("Demo"));
@@ -245,7 +248,7 @@ void TestAccountLifecycle::demoModeChangesMemoryOnly()
 
 void TestAccountLifecycle::hasFolderCountsOnlyKindsThatArrived()
 {
-    MailStore store;
+    MailStore store(preferences.get(), false);
     QVERIFY(!store.hasFolder(MailboxKind::inbox, MailScope::everything()));
     const Account account = localAccount(1, QStringLiteral("x@example.org"), Provider::ID::gmx);
     store.setAccounts({account});
@@ -264,7 +267,7 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     FakeImapServer server;
     server.addUser(QStringLiteral("late"), QStringLiteral("pw"));
     server.fillMailbox(QStringLiteral("INBOX"), 3);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(server.port(), QStringLiteral("late"));
     QVERIFY(!runTask(store.addAccount(account, QStringLiteral("pw"))));
     QVERIFY(QFile::exists(MailCache::snapshotPath(account.id)));

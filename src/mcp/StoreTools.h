@@ -1,0 +1,71 @@
+#pragma once
+
+#include "mcp/MCPServer.h"
+#include "mcp/OneShot.h"
+#include "mcp/ToolStore.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace solvane {
+
+// The eight mail tools over the server's own mail store. Lists are read from the store's
+// cached folders, refreshed on demand (at most once per 120 s for the listing tools, per 20 s
+// for the sign-in code); search hits are remembered for the life of the process so that any
+// message a search returned can be read and changed by its id.
+class StoreTools : public MCPServer::Tools
+{
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // How long the end of a session waits for changes still on their way to a server: the
+    // connections' own I/O time-out, so a change that can still succeed is never cut off.
+    static constexpr std::chrono::milliseconds settleBound = std::chrono::seconds(60);
+
+    explicit StoreTools(std::unique_ptr<ToolStore> store, Clock clock = {});
+
+    bool hasAccounts() const override;
+    QCoro::Task<MCPServer::ToolResult> call(QString name, QJsonObject arguments) override;
+    QCoro::Task<> settle() override;
+
+    // The shared routines of the tools, public for their tests.
+    QCoro::Task<> refreshIfStale(std::chrono::seconds maxAge);
+    std::variant<MailScope, MCPServer::ToolError> resolveInbox(const std::optional<QString> &inbox) const;
+    std::variant<MessageSummary, MCPServer::ToolError> message(const QJsonValue &id) const;
+    QJsonObject messageJSON(const MessageSummary &summary) const;
+    QJsonObject inboxJSON(const Account &account) const;
+    static QString dateText(const QDateTime &date);
+    static QString nameOrEmail(const MailAddress &address);
+    static QJsonArray namesOf(const QList<MailAddress> &addresses);
+
+    ToolStore &mail() { return *store; }
+
+private:
+    using Result = MCPServer::ToolResult;
+
+    QCoro::Task<Result> listInboxes();
+    QCoro::Task<Result> listMessages(QJsonObject arguments);
+    QCoro::Task<Result> searchMessages(QJsonObject arguments);
+    QCoro::Task<Result> readMessage(QJsonObject arguments);
+    QCoro::Task<Result> signInCode(QJsonObject arguments);
+    Result markRead(const QJsonObject &arguments);
+    Result starMessage(const QJsonObject &arguments);
+    Result archiveMessage(const QJsonObject &arguments);
+    std::optional<MCPServer::ToolError> gate();
+
+    std::unique_ptr<ToolStore> store;
+    Clock now;
+    std::optional<std::chrono::steady_clock::time_point> lastSync;
+    // The inbox refresh running for the throttle; a caller that finds the lists stale while it
+    // runs waits for it instead of reading the lists from before it.
+    std::shared_ptr<OneShot> inboxRefresh;
+    QHash<QString, MessageSummary> found;
+};
+
+} // namespace solvane
