@@ -1,0 +1,45 @@
+#pragma once
+
+#include "mail/MailError.h"
+#include "model/Account.h"
+
+#include <QFuture>
+#include <QString>
+#include <QTest>
+#include <QUuid>
+
+#include <optional>
+
+namespace solvane::test {
+
+// An account on 127.0.0.1 at the given port.
+inline Account localAccount(quint16 port, const QString &username,
+                            Provider::ID provider = Provider::ID::other)
+{
+    Account account;
+    account.id = QUuid::createUuid();
+    account.email = username.contains(QLatin1Char('@')) ? username : username + QStringLiteral("@example.org");
+    account.senderName = QStringLiteral("Test User");
+    account.provider = provider;
+    account.username = username;
+    account.imap = ServerSettings{QStringLiteral("127.0.0.1"), port, ConnectionSecurity::tls};
+    account.smtp = ServerSettings{QStringLiteral("127.0.0.1"), 1, ConnectionSecurity::tls};
+    account.savesSentMail = false;
+    return account;
+}
+
+// The mail error a finished future failed with, if it failed with one.
+template <typename T>
+std::optional<MailError> mailErrorOf(QFuture<T> future)
+{
+    try {
+        future.waitForFinished();
+        if constexpr (!std::is_void_v<T>)
+            future.result();
+    } catch (const MailError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace solvane::test
