@@ -59,8 +59,10 @@ QCoro::Task<std::optional<int>> HTTPPost::send(QUrl url, QByteArray contentType,
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     deadline.start(timeout);
 
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    if (!reply->isFinished()) {
+        auto finishing = qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+        co_await finishing;
+    }
     deadline.stop();
 
     if (isTransportFailure(reply->error()))
