@@ -1,7 +1,7 @@
 // Speed and memory of the MIME reader over every .eml file of a folder (default: the test
 // fixture corpus), with GMime 3 measured in the same run as the reference.
 //
-//   mime_bench [folder] [--seconds S]
+//   mime_bench [folder] [--seconds S] [--verbose]
 //
 // Reports messages/s and MB/s for ParsedMessage parsing, makeSnippet and htmlToText, and the
 // reader's peak heap per message against the message size. It doubles as a robustness
@@ -130,86 +130,111 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QString folder = QStringLiteral(SOLVANE_MIME_FIXTURES);
     double seconds = 1.0;
+    bool verbose = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--seconds" && i + 1 < args.size())
             seconds = args[++i].toDouble();
+        else if (args[i] == u"--verbose")
+            verbose = true;
         else
             folder = args[i];
     }
 
-    QList<Message> corpus;
-    qint64 corpusBytes = 0;
+    QStringList files;
     QDirIterator it(folder, {QStringLiteral("*.eml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        corpus.append({file.fileName(), file.readAll()});
-        corpusBytes += corpus.back().bytes.size();
-    }
-    if (corpus.isEmpty()) {
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    if (files.isEmpty()) {
         std::fprintf(stderr, "mime_bench: no .eml files in %s\n", qPrintable(folder));
         return 0;
     }
-    std::printf("%lld messages, %.2f MB in %s\n\n", (long long)corpus.size(), corpusBytes / 1e6, qPrintable(folder));
 
     std::signal(SIGSEGV, onCrash);
     std::signal(SIGBUS, onCrash);
     std::signal(SIGFPE, onCrash);
     std::signal(SIGABRT, onCrash);
 
-    // First pass: every message once, for robustness; it also warms the charset converters
-    // and other one-time caches, so that the second pass measures the parse itself.
+    // The robustness pass reads one file at a time, so any folder fits; the timed passes
+    // repeat over the first files, up to a bound of bytes held in memory.
+    static constexpr qint64 maxFileBytes = qint64(1) << 30;
+    static constexpr qint64 maxTimedBytes = qint64(256) << 20;
+    QList<Message> corpus;
     QList<ParsedMessage> parsed;
-    parsed.reserve(corpus.size());
-    QList<QByteArray> paths;
-    for (const Message &m : corpus)
-        paths.append(QFile::encodeName(m.path));
-    for (qsizetype i = 0; i < corpus.size(); ++i) {
-        currentFile = paths[i].constData();
+    qint64 readBytes = 0, timedBytes = 0, skipped = 0;
+
+    // Memory: the heap the reader takes on top of the message bytes it was given, at its peak
+    // while the result is alive, measured on a second parse (the first warms the charset
+    // converters and other one-time caches). Small messages are dominated by fixed costs
+    // (lists, header records), so the ratio is reported for messages of 64 KB and more, and
+    // the fixed part as the largest excess over twice the size. Inlined images are held twice
+    // by design (the attachment's bytes and their base64 text in the HTML), so those
+    // messages are reported apart.
+    double worstRatio = 0, worstInlinedRatio = 0;
+    QString worstFile;
+    qint64 worstExcess = 0;
+    qint64 overTwice = 0, large = 0, largeInlined = 0;
+
+    for (const QString &path : std::as_const(files)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes) {
+            ++skipped;
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        const QByteArray name = QFile::encodeName(path);
+        readBytes += bytes.size();
+        currentFile = name.constData();
         try {
-            ParsedMessage message(corpus[i].bytes);
+            ParsedMessage message(bytes);
             makeSnippet(message.html, message.text);
             if (message.html)
                 htmlToText(*message.html);
             visibleAttachments(message);
-            parsed.append(std::move(message));
+
+            const std::size_t before = HeapCounter::current();
+            HeapCounter::resetPeak();
+            {
+                ParsedMessage again(bytes);
+            }
+            const qint64 peak = qint64(HeapCounter::peak() - before);
+            const qint64 size = bytes.size();
+            const bool inlinedImages = !message.inlinedContentIDs.isEmpty();
+            if (verbose && peak > 2 * size)
+                std::printf("  peak heap %.2fx (%.1f KB) for %s\n", double(peak) / double(qMax<qint64>(size, 1)),
+                            peak / 1024.0, currentFile);
+            if (!inlinedImages)
+                worstExcess = qMax(worstExcess, peak - 2 * size);
+            if (size >= 64 * 1024 && inlinedImages) {
+                ++largeInlined;
+                worstInlinedRatio = qMax(worstInlinedRatio, double(peak) / double(size));
+            } else if (size >= 64 * 1024) {
+                ++large;
+                const double ratio = double(peak) / double(size);
+                if (ratio > worstRatio) {
+                    worstRatio = ratio;
+                    worstFile = path;
+                }
+                if (ratio > 2.0)
+                    ++overTwice;
+            }
+            if (timedBytes + size <= maxTimedBytes) {
+                timedBytes += size;
+                corpus.append({path, bytes});
+                parsed.append(std::move(message));
+            }
         } catch (...) {
             std::fprintf(stderr, "mime_bench: exception while reading %s\n", currentFile);
             return 1;
         }
     }
     currentFile = nullptr;
-
-    // Memory: the heap the reader takes on top of the message bytes it was given, at its peak
-    // while the result is alive. Small messages are dominated by fixed costs (lists, header
-    // records), so the ratio is reported for messages of 64 KB and more, and the fixed part as
-    // the largest excess over twice the size.
-    double worstRatio = 0;
-    QString worstFile;
-    qint64 worstExcess = 0;
-    qint64 overTwice = 0, large = 0;
-    for (qsizetype i = 0; i < corpus.size(); ++i) {
-        const std::size_t before = HeapCounter::current();
-        HeapCounter::resetPeak();
-        {
-            ParsedMessage message(corpus[i].bytes);
-        }
-        const qint64 peak = qint64(HeapCounter::peak() - before);
-        const qint64 size = corpus[i].bytes.size();
-        worstExcess = qMax(worstExcess, peak - 2 * size);
-        if (size < 64 * 1024)
-            continue;
-        ++large;
-        const double ratio = double(peak) / double(size);
-        if (ratio > worstRatio) {
-            worstRatio = ratio;
-            worstFile = corpus[i].path;
-        }
-        if (ratio > 2.0)
-            ++overTwice;
-    }
+    std::printf("%lld messages, %.2f MB in %s; %lld unreadable or over 1 GB skipped\n",
+                (long long)(files.size() - skipped), readBytes / 1e6, qPrintable(folder), (long long)skipped);
+    if (corpus.isEmpty())
+        return 0;
+    std::printf("timed over %lld messages, %.2f MB\n\n", (long long)corpus.size(), timedBytes / 1e6);
 
     const Rate parse = measure(corpus, seconds, [](const Message &m) {
         ParsedMessage message(m.bytes);
@@ -289,11 +314,14 @@ int main(int argc, char *argv[])
         text.seconds = timer.nsecsElapsed() / 1e9;
         text.print("htmlToText (HTML bodies, UTF-16)");
     }
-    std::printf("\nreader peak heap, messages of 64 KB and more: %lld, worst %.2fx the message size%s%s, "
-                "%lld above 2x\n",
+    std::printf("\nreader peak heap, messages of 64 KB and more without inlined images: %lld, worst %.2fx the "
+                "message size%s%s, %lld above 2x\n",
                 (long long)large, worstRatio, worstFile.isEmpty() ? "" : " in ", qPrintable(worstFile),
                 (long long)overTwice);
-    std::printf("reader peak heap beyond twice the message size, any message: at most %.1f KB\n",
+    std::printf("reader peak heap, messages of 64 KB and more with inlined images: %lld, worst %.2fx\n",
+                (long long)largeInlined, worstInlinedRatio);
+    std::printf("reader peak heap beyond twice the message size, any message without inlined images: at most "
+                "%.1f KB\n",
                 worstExcess / 1024.0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "mail/IMAPSyntax.h"
 #include "mail/MailError.h"
+#include "platform/PlatformError.h"
 
 #include <QHash>
 
@@ -51,6 +52,8 @@ IMAPClient::IMAPClient(std::unique_ptr<StreamConnection> connection) : stream(st
 
 std::unique_ptr<IMAPClient> IMAPClient::connect(const QString &host, int port, double timeout)
 {
+    if (port < 1 || port > 65535)  // a stored setting out of range must not wrap to another port
+        throw PlatformError::network(PlatformError::cannotConnectToHost);
     return greet(StreamConnection::open(host, quint16(port), true, timeout));
 }
 
@@ -150,18 +153,14 @@ QByteArray IMAPClient::readResponse()
                                                                                  result.size() - lineStart));
         if (!count)
             return result;
-        if (*count > maxResponseLength - result.size()) {
-            stream->cancel();
-            throw MailError::unexpected(QStringLiteral("a response longer than %1 bytes").arg(maxResponseLength));
-        }
+        if (*count > limits.responseLength - result.size())
+            tooMuch(QStringLiteral("a response longer than %1 bytes").arg(limits.responseLength));
         result += "\r\n";
         result += stream->readBytes(*count);
         lineStart = result.size();
         result += stream->readLineData();
-        if (result.size() > maxResponseLength) {
-            stream->cancel();
-            throw MailError::unexpected(QStringLiteral("a response longer than %1 bytes").arg(maxResponseLength));
-        }
+        if (result.size() > limits.responseLength)
+            tooMuch(QStringLiteral("a response longer than %1 bytes").arg(limits.responseLength));
     }
 }
 
@@ -169,8 +168,12 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
 {
     Responses responses;
     const QByteArray prefix = tag + ' ';
+    qint64 collected = 0;
     for (;;) {
         const QByteArray response = readResponse();
+        collected += response.size();
+        if (collected > limits.collectedLength)
+            tooMuch(QStringLiteral("more than %1 bytes of responses to one command").arg(limits.collectedLength));
         if (response.startsWith('+')) {
             if (allowContinuation) {
                 responses.continued = true;
@@ -194,8 +197,16 @@ IMAPClient::Responses IMAPClient::readResponses(const QByteArray &tag, bool allo
             stream->cancel();
             throw MailError::closed();
         }
+        if (qint64(responses.untagged.size()) >= limits.collectedResponses)
+            tooMuch(QStringLiteral("more than %1 responses to one command").arg(limits.collectedResponses));
         responses.untagged.push_back(std::move(tokens));
     }
+}
+
+void IMAPClient::tooMuch(const QString &what)
+{
+    stream->cancel();
+    throw MailError::unexpected(what);
 }
 
 QList<IMAPMailbox> IMAPClient::listMailboxes()
@@ -253,12 +264,12 @@ QList<IMAPFetch> IMAPClient::fetchMerged(const QString &command, const std::opti
     std::vector<IMAPResponse> merged;
     QHash<qint64, size_t> bySequence;
     for (IMAPResponse &r : run(command)) {
-        const std::optional<IMAPFetch> shape = IMAPFetch::fromResponse(r);
-        if (!shape)
+        const std::optional<qint64> sequence = IMAPFetch::sequenceOf(r);
+        if (!sequence)
             continue;
-        const auto found = bySequence.constFind(shape->sequence);
+        const auto found = bySequence.constFind(*sequence);
         if (found == bySequence.cend()) {
-            bySequence.insert(shape->sequence, merged.size());
+            bySequence.insert(*sequence, merged.size());
             r.erase(r.begin() + 4, r.end());
             merged.push_back(std::move(r));
         } else {

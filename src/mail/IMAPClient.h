@@ -29,8 +29,15 @@ public:
         bool continued = false;
     };
 
-    // A logical response (its lines and literals) may not grow past this.
-    static constexpr qint64 maxResponseLength = StreamConnection::maxBlockLength + StreamConnection::maxLineLength;
+    // Bounds on what one server may make us hold. Going over one is MailError::unexpected and
+    // the connection is dropped. (Lines and literals have their own caps in StreamConnection.)
+    struct Limits {
+        // one logical response: its lines and literals together
+        qint64 responseLength = StreamConnection::maxBlockLength + StreamConnection::maxLineLength;
+        // all untagged responses of one command, in bytes and in number
+        qint64 collectedLength = 2 * StreamConnection::maxBlockLength;
+        qint64 collectedResponses = 1000000;
+    };
 
     // Connects with TLS and reads the greeting.
     static std::unique_ptr<IMAPClient> connect(const QString &host, int port,
@@ -65,6 +72,7 @@ public:
     IMAPSelection selection;
     // The greeting was PREAUTH: the server has authenticated us already, so LOGIN is not sent.
     bool preauthenticated = false;
+    Limits limits;
 
     // The item list of header fetches, with its leading space: the fifteen header fields the
     // list views need, with BODY.PEEK so fetching never sets \Seen.
@@ -82,6 +90,7 @@ private:
     QList<IMAPFetch> fetchMerged(const QString &command, const std::optional<QSet<quint32>> &uids,
                                  bool wantHeader);
     QList<quint32> search(const QString &key, const QString &query);
+    [[noreturn]] void tooMuch(const QString &what);
 
     std::unique_ptr<StreamConnection> stream;
 };

@@ -1,34 +1,61 @@
 #include "mail/IMAPFetch.h"
 
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/unistr.h>
-#include <memory>
+#include "platform/PosixDateFormat.h"
 
 namespace solvane {
 
+namespace {
+
+// The form servers send ("7-Jul-2024 02:44:25 -0700", RFC 3501 date-time), read by hand: the
+// ICU formatter costs about 16 µs a date, which made it most of the time of a 150-message
+// header fetch. Anything this does not take goes to the general date reader.
+std::optional<QDateTime> parseFixedInternalDate(QStringView t)
+{
+    static constexpr const char16_t *months[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                                 u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    auto digits = [&](qsizetype at, int count, int &value) {
+        if (at + count > t.size())
+            return false;
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const QChar c = t[at + i];
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return true;
+    };
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0, offH = 0, offM = 0;
+    const qsizetype d = t.size() > 1 && t[1] == u'-' ? 1 : 2;  // one- or two-digit day
+    if (t.size() != d + 24 || !digits(0, int(d), day) || t[d] != u'-' || t[d + 4] != u'-')
+        return std::nullopt;
+    int month = 0;
+    for (int m = 0; m < 12; ++m) {
+        if (t.mid(d + 1, 3) == QStringView(months[m]))
+            month = m + 1;
+    }
+    const qsizetype y = d + 5;
+    if (month == 0 || !digits(y, 4, year) || t[y + 4] != u' ' || !digits(y + 5, 2, hour) || t[y + 7] != u':'
+        || !digits(y + 8, 2, minute) || t[y + 10] != u':' || !digits(y + 11, 2, second) || t[y + 13] != u' '
+        || (t[y + 14] != u'+' && t[y + 14] != u'-') || !digits(y + 15, 2, offH) || !digits(y + 17, 2, offM))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59 || offM > 59)
+        return std::nullopt;
+    const int offset = (offH * 3600 + offM * 60) * (t[y + 14] == u'-' ? -1 : 1);
+    return QDateTime(date, QTime(hour, minute, second), Qt::UTC).addSecs(-offset);
+}
+
+} // namespace
+
 std::optional<QDateTime> parseInternalDate(const QString &text)
 {
-    // ICU formatters are not safe to share between threads; each account works on its own.
-    thread_local std::unique_ptr<icu::SimpleDateFormat> format = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        // "d", not "dd": INTERNALDATE pads a one-digit day with a space, which the caller trims,
-        // and strict parsing of "dd" would then refuse the day.
-        auto f = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString("d-MMM-yyyy HH:mm:ss Z"),
-                                                         icu::Locale("en_US_POSIX"), status);
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::SimpleDateFormat>();
-        f->setLenient(false);
-        return f;
-    }();
-    if (!format)
-        return std::nullopt;
-    const icu::UnicodeString input(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(date), Qt::UTC);
+    if (std::optional<QDateTime> fixed = parseFixedInternalDate(text))
+        return fixed;
+    // "d", not "dd": INTERNALDATE pads a one-digit day with a space, which the caller trims,
+    // and strict reading of "dd" would then refuse the day.
+    static const PosixDateFormat format(QStringLiteral("d-MMM-yyyy HH:mm:ss Z"));
+    return format.parse(text);
 }
 
 static QString trimSpacesAndTabs(const QString &s)
@@ -41,20 +68,28 @@ static QString trimSpacesAndTabs(const QString &s)
     return s.mid(b, e - b);
 }
 
-std::optional<IMAPFetch> IMAPFetch::fromResponse(const IMAPResponse &response)
+std::optional<qint64> IMAPFetch::sequenceOf(const IMAPResponse &response)
 {
     if (response.size() < 4 || response[0].stringValue() != QStringLiteral("*"))
         return std::nullopt;
     const std::optional<QString> word = response[2].stringValue();
-    if (!word || word->toUpper() != QLatin1String("FETCH"))
+    if (!word || word->compare(QLatin1String("FETCH"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     bool isNumber = false;
     const qint64 sequence = response[1].stringValue().value_or(QString()).toLongLong(&isNumber);
     if (!isNumber || response[3].kind != IMAPValue::Kind::list)
         return std::nullopt;
+    return sequence;
+}
+
+std::optional<IMAPFetch> IMAPFetch::fromResponse(const IMAPResponse &response)
+{
+    const std::optional<qint64> sequence = sequenceOf(response);
+    if (!sequence)
+        return std::nullopt;
 
     IMAPFetch fetch;
-    fetch.sequence = sequence;
+    fetch.sequence = *sequence;
     const IMAPValue::List &items = response[3].items;
     for (size_t i = 0; i + 1 < items.size(); i += 2) {
         const QString key = items[i].stringValue().value_or(QString()).toUpper();

@@ -22,6 +22,9 @@ struct IMAPFetch {
 
     // The fetch of an untagged FETCH response, or none for anything else.
     static std::optional<IMAPFetch> fromResponse(const IMAPResponse &response);
+    // The sequence number of a response that has the shape of a FETCH response, without
+    // reading its items.
+    static std::optional<qint64> sequenceOf(const IMAPResponse &response);
 
     bool operator==(const IMAPFetch &) const = default;
 };

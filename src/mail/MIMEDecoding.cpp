@@ -30,6 +30,36 @@ std::optional<QString> decodeStrict(QStringDecoder &&decoder, QByteArrayView byt
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
+    // Decoders other than Qt's own reserve two characters per byte; the text is kept, the
+    // spare room is not.
+    if (text.capacity() > text.size() + text.size() / 8 + 16)
+        text.squeeze();
+    return text;
+}
+
+// Windows-1250 is the usual last resort for mail that is not UTF-8, so it gets a table of its
+// own, read once from the platform's converter: a lookup per byte into text of exact size,
+// where the converter would first reserve two characters per byte.
+std::optional<QString> decodeWindows1250(QByteArrayView bytes)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
+            const char byte = char(b);
+            const QString one = decoder.decode(QByteArrayView(&byte, 1));
+            t[b] = decoder.hasError() || one.size() != 1 ? char16_t(0xFFFF) : one.front().unicode();
+        }
+        return t;
+    }();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const char16_t u = table[uchar(c)];
+        if (u == 0xFFFF)
+            return std::nullopt;
+        *out++ = QChar(u);
+    }
     return text;
 }
 
@@ -56,6 +86,9 @@ QByteArray percentDecode(QStringView text)
 
 QString decodeText(QByteArrayView bytes, const std::optional<QString> &charset)
 {
+    // Stateless: a sequence cut off at the end is an error, not bytes kept for a next call
+    // that never comes (which would drop them without a trace).
+    constexpr QStringConverter::Flags oneShot = QStringConverter::Flag::Stateless;
     bool triedUtf8 = false;
     if (charset) {
         QString name = trimmedHorizontal(*charset).toString().toLower();
@@ -67,14 +100,14 @@ QString decodeText(QByteArrayView bytes, const std::optional<QString> &charset)
             if (builtin == QStringConverter::Latin1)
                 return QString::fromLatin1(bytes); // every byte is valid Latin 1
             triedUtf8 = builtin == QStringConverter::Utf8;
-            if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData()), bytes))
+            if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData(), oneShot), bytes))
                 return *text;
         }
     }
     if (!triedUtf8)
-        if (std::optional<QString> text = decodeStrict(QStringDecoder(QStringConverter::Utf8), bytes))
+        if (std::optional<QString> text = decodeStrict(QStringDecoder(QStringConverter::Utf8, oneShot), bytes))
             return *text;
-    if (std::optional<QString> text = decodeStrict(QStringDecoder("windows-1250"), bytes))
+    if (std::optional<QString> text = decodeWindows1250(bytes))
         return *text;
     return QString::fromLatin1(bytes);
 }
@@ -128,69 +161,94 @@ QString decodeEncodedWords(const QString &text)
     return cleanDisplayText(std::move(result));
 }
 
-std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
+namespace {
+
+// Base64 fed in pieces: a group of four may straddle two pieces.
+struct Base64Decoder
 {
-    static constexpr auto table = [] {
-        std::array<signed char, 256> t{};
-        t.fill(-1);
-        for (int i = 0; i < 26; ++i) {
-            t['A' + i] = char(i);
-            t['a' + i] = char(26 + i);
-        }
-        for (int i = 0; i < 10; ++i)
-            t['0' + i] = char(52 + i);
-        t['+'] = 62;
-        t['/'] = 63;
-        return t;
-    }();
-    QByteArray out;
-    out.resize(bytes.size() / 4 * 3 + 3);
-    char *write = out.data();
     quint32 group = 0;
     int count = 0;
-    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const inEnd = in + bytes.size();
-    // Whole groups of four valid characters, the bulk of any line, go straight through.
-    while (true) {
-        while (inEnd - in >= 4) {
-            const int a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
-            if ((a | b | c | d) < 0)
-                break;
-            const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
-            write[0] = char(v >> 16);
-            write[1] = char(v >> 8);
-            write[2] = char(v);
-            write += 3;
-            in += 4;
-        }
-        if (in == inEnd)
-            break;
-        // A line break, padding or a stray character: take characters one at a time until
-        // a group is complete again.
-        do {
-            const signed char value = table[*in++];
-            if (value < 0)
-                continue; // line breaks, padding and stray characters carry no data
-            group = group << 6 | quint32(value);
-            if (++count == 4) {
-                *write++ = char(group >> 16);
-                *write++ = char(group >> 8);
-                *write++ = char(group);
-                group = 0;
-                count = 0;
+
+    // Writes at most in.size() / 4 * 3 + 3 bytes to `write`; returns the new end.
+    char *feed(QByteArrayView bytes, char *write)
+    {
+        static constexpr auto table = [] {
+            std::array<signed char, 256> t{};
+            t.fill(-1);
+            for (int i = 0; i < 26; ++i) {
+                t['A' + i] = char(i);
+                t['a' + i] = char(26 + i);
             }
-        } while (count != 0 && in != inEnd);
-        if (in == inEnd)
-            break;
+            for (int i = 0; i < 10; ++i)
+                t['0' + i] = char(52 + i);
+            t['+'] = 62;
+            t['/'] = 63;
+            return t;
+        }();
+        const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+        const uchar *const inEnd = in + bytes.size();
+        while (in != inEnd) {
+            // Whole groups of four valid characters, the bulk of any line, go straight through.
+            while (count == 0 && inEnd - in >= 4) {
+                const int a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+                if ((a | b | c | d) < 0)
+                    break;
+                const quint32 v = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+                write[0] = char(v >> 16);
+                write[1] = char(v >> 8);
+                write[2] = char(v);
+                write += 3;
+                in += 4;
+            }
+            if (in == inEnd)
+                break;
+            // A line break, padding or a stray character carries no data; take characters one
+            // at a time until a group is complete again.
+            do {
+                const signed char value = table[*in++];
+                if (value < 0)
+                    continue;
+                group = group << 6 | quint32(value);
+                if (++count == 4) {
+                    *write++ = char(group >> 16);
+                    *write++ = char(group >> 8);
+                    *write++ = char(group);
+                    group = 0;
+                    count = 0;
+                }
+            } while (count != 0 && in != inEnd);
+        }
+        return write;
     }
-    if (count == 1)
+
+    // Flushes a partial group; false when the data cannot be base64 (six bits left over).
+    bool finish(char *&write)
+    {
+        if (count == 1)
+            return false;
+        if (count == 2)
+            *write++ = char(group >> 4);
+        else if (count == 3) {
+            *write++ = char(group >> 10);
+            *write++ = char(group >> 2);
+        }
+        group = 0;
+        count = 0;
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() / 4 * 3 + 3); // exact, where a bare resize() rounds up
+    out.resize(bytes.size() / 4 * 3 + 3);
+    Base64Decoder decoder;
+    char *write = decoder.feed(bytes, out.data());
+    if (!decoder.finish(write))
         return std::nullopt; // six bits cannot make a byte: this is not base64
-    if (count == 2)
-        *write++ = char(group >> 4);
-    else if (count == 3) {
-        *write++ = char(group >> 10);
-        *write++ = char(group >> 2);
-    }
     out.truncate(write - out.constData());
     return out;
 }
@@ -198,6 +256,7 @@ std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
 QByteArray decodeQuotedPrintable(QByteArrayView bytes)
 {
     QByteArray out;
+    out.reserve(bytes.size()); // exact, where a bare resize() rounds up
     out.resize(bytes.size());
     char *write = out.data();
     const qsizetype size = bytes.size();
@@ -228,6 +287,109 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes)
     }
     out.truncate(write - out.constData());
     return out;
+}
+
+namespace {
+
+enum class Transfer { identity, base64, quotedPrintable };
+
+Transfer transferOf(const std::optional<QString> &encoding)
+{
+    if (!encoding)
+        return Transfer::identity;
+    const QString name = trimmedHorizontal(*encoding).toString().toLower();
+    if (name == u"base64")
+        return Transfer::base64;
+    if (name == u"quoted-printable")
+        return Transfer::quotedPrintable;
+    return Transfer::identity;
+}
+
+// A decoder that can tell whether a sequence was left incomplete at the end of its input
+// (Qt's stateful decoders keep such bytes silently for the next call).
+struct SliceDecoder : QStringDecoder
+{
+    using QStringDecoder::QStringDecoder;
+    bool incomplete() const { return state.remainingChars != 0; }
+};
+
+// For slice-wise decoding: the charset's decoder as decodeText's first step would pick it,
+// or the strict UTF-8 one its fallbacks start with; only Qt's own UTF-8 and Latin 1
+// decoders, whose state can be checked at the end.
+std::optional<QStringConverter::Encoding> sliceEncoding(const std::optional<QString> &charset)
+{
+    if (charset) {
+        const QStringList pieces = trimmedHorizontal(*charset).toString().toLower().split(u'*', Qt::SkipEmptyParts);
+        if (!pieces.isEmpty()) {
+            const QByteArray name = pieces.front().toLatin1();
+            const std::optional<QStringConverter::Encoding> builtin = QStringConverter::encodingForName(name.constData());
+            if (builtin == QStringConverter::Utf8 || builtin == QStringConverter::Latin1)
+                return builtin;
+            if (QStringDecoder(name.constData()).isValid())
+                return std::nullopt; // another known charset: decoded in one piece
+        }
+    }
+    return QStringConverter::Utf8;
+}
+
+} // namespace
+
+bool isIdentityTransfer(const std::optional<QString> &encoding)
+{
+    return transferOf(encoding) == Transfer::identity;
+}
+
+QString decodeTransferredText(QByteArrayView body, const std::optional<QString> &encoding,
+                              const std::optional<QString> &charset)
+{
+    const Transfer transfer = transferOf(encoding);
+    if (transfer == Transfer::identity)
+        return decodeText(body, charset);
+
+    // Large bodies would otherwise exist three times at once (encoded, decoded bytes, text):
+    // decode them in slices straight into the text. Anything unusual (bytes the charset
+    // rejects, a body that is not base64) takes the plain road below.
+    static constexpr qsizetype slice = 16 * 1024;
+    const std::optional<QStringConverter::Encoding> encodingForSlices = sliceEncoding(charset);
+    if (body.size() > slice && encodingForSlices) {
+        SliceDecoder decoder(*encodingForSlices);
+        const qsizetype decodedBound = transfer == Transfer::base64 ? body.size() / 4 * 3 + 3 : body.size();
+        QString text;
+        // reserve() first: it allocates exactly, where a bare resize() rounds the capacity up.
+        text.reserve(decoder.requiredSpace(decodedBound));
+        text.resize(decoder.requiredSpace(decodedBound));
+        QChar *out = text.data();
+        QByteArray buffer(slice + 3, Qt::Uninitialized);
+        Base64Decoder base64;
+        bool valid = true;
+        qsizetype at = 0;
+        while (at < body.size()) {
+            qsizetype end = qMin(body.size(), at + slice);
+            if (transfer == Transfer::quotedPrintable && end < body.size()) {
+                // Quoted-printable escapes never cross a line end: cut after one.
+                const qsizetype lf = body.indexOf('\n', end);
+                end = lf < 0 ? body.size() : lf + 1;
+            }
+            const QByteArrayView piece = body.sliced(at, end - at);
+            at = end;
+            if (transfer == Transfer::base64) {
+                char *written = base64.feed(piece, buffer.data());
+                if (at == body.size())
+                    valid = base64.finish(written);
+                out = decoder.appendToBuffer(out, QByteArrayView(buffer.constData(), written - buffer.constData()));
+            } else {
+                const QByteArray decoded = decodeQuotedPrintable(piece);
+                out = decoder.appendToBuffer(out, decoded);
+            }
+        }
+        if (valid && !decoder.hasError() && !decoder.incomplete()) {
+            text.truncate(out - text.constData());
+            if (text.capacity() > text.size() + text.size() / 8)
+                text.squeeze();
+            return text;
+        }
+    }
+    return decodeText(decodeTransferEncoding(body, encoding), charset);
 }
 
 QByteArray decodeTransferEncoding(QByteArrayView body, const std::optional<QString> &encoding)

@@ -28,4 +28,11 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes);
 // A body after its Content-Transfer-Encoding; unknown encodings leave it as it is.
 QByteArray decodeTransferEncoding(QByteArrayView body, const std::optional<QString> &encoding);
 
+// Whether the transfer encoding leaves the bytes as they are (7bit, 8bit, binary, unknown).
+bool isIdentityTransfer(const std::optional<QString> &encoding);
+
+// decodeText of the transfer-decoded body, the same result without holding the body twice.
+QString decodeTransferredText(QByteArrayView body, const std::optional<QString> &encoding,
+                              const std::optional<QString> &charset);
+
 } // namespace solvane

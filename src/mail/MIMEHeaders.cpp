@@ -50,43 +50,63 @@ std::pair<QByteArrayView, QByteArrayView> splitHeaderAndBody(QByteArrayView enti
     return {entity, QByteArrayView()};
 }
 
+namespace {
+
+// Trims white space from both ends without copying the text.
+void trimHorizontalInPlace(QString &text)
+{
+    const QStringView trimmed = trimmedHorizontal(text);
+    if (trimmed.size() == text.size())
+        return;
+    const qsizetype begin = trimmed.data() - text.constData();
+    text.truncate(begin + trimmed.size());
+    text.remove(0, begin);
+}
+
+} // namespace
+
 HeaderList parseHeaders(QByteArrayView headerBytes)
 {
-    const QString text = QString::fromUtf8(headerBytes); // invalid sequences become U+FFFD
+    // Each line is decoded on its own (invalid UTF-8 becomes U+FFFD, as a line break can never
+    // be part of a multi-byte sequence), so the block is never held as text next to its values.
     HeaderList result;
-    bool current = false;  // a header is being collected
+    bool current = false;
     QString name, value;
     auto finish = [&] {
-        if (current)
-            result.append({name, trimmedHorizontal(value).toString()});
+        if (current) {
+            trimHorizontalInPlace(value);
+            result.append({std::move(name), std::move(value)});
+            name = QString();
+            value = QString();
+        }
         current = false;
     };
+    const char *data = headerBytes.data();
+    const qsizetype size = headerBytes.size();
     qsizetype start = 0;
-    const qsizetype size = text.size();
     while (start <= size) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = size;
-        QStringView line = QStringView(text).sliced(start, end - start);
+        const void *hit = start < size ? std::memchr(data + start, '\n', size_t(size - start)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - data : size;
+        QByteArrayView line(data + start, end - start);
         start = end + 1;
-        if (line.endsWith(u'\r'))
+        if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
-        if (line.front() == u' ' || line.front() == u'\t') {
+        if (line.front() == ' ' || line.front() == '\t') {
             if (current) {
                 value += u' ';
-                value += trimmedHorizontal(line);
+                value += trimmedHorizontal(QString::fromUtf8(line));
             }
             continue;
         }
         finish();
-        const qsizetype colon = line.indexOf(u':');
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             continue; // and its continuation lines go with it: no header is current
         current = true;
-        name = trimmedHorizontal(line.first(colon)).toString().toLower();
-        value = line.sliced(colon + 1).toString();
+        name = trimmedHorizontal(QString::fromUtf8(line.first(colon))).toString().toLower();
+        value = QString::fromUtf8(line.sliced(colon + 1));
     }
     finish();
     return result;
@@ -125,7 +145,7 @@ namespace {
 struct Piece
 {
     int index;
-    QString raw;
+    QStringView raw; // into the header value, which outlives the assembly
     bool extended;
 };
 
@@ -147,8 +167,8 @@ QString assemblePieces(QList<Piece> pieces)
             const qsizetype second = first < 0 ? -1 : piece.raw.indexOf(u'\'', first + 1);
             if (second >= 0) {
                 if (first > 0)
-                    charset = piece.raw.first(first);
-                encoded = QStringView(piece.raw).sliced(second + 1);
+                    charset = piece.raw.first(first).toString();
+                encoded = piece.raw.sliced(second + 1);
             }
         }
         bytes += percentDecode(encoded);
@@ -213,7 +233,7 @@ HeaderParameters parseHeaderParameters(const std::optional<QString> &value)
         const int index = parts.size() > 1 ? parts[1].toInt(&numeric) : 0;
         if (!pieces.contains(base))
             pieceOrder.append(base);
-        pieces[base].append({numeric ? index : 0, raw.toString(), extended});
+        pieces[base].append({numeric ? index : 0, raw, extended});
     }
     for (const QString &base : std::as_const(pieceOrder))
         result.parameters.insert(base, assemblePieces(pieces.value(base)));

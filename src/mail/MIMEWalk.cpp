@@ -21,21 +21,60 @@ struct Lists
     QList<ParsedMessage::Attachment> &attachments;
 };
 
-void appendAttachment(Lists &lists, const HeaderList &headers, const QString &mimeType, const QString &disposition,
-                      const QString &filename, QByteArray data)
+// What the walk needs of an entity's header block. The block itself, its header list and
+// parameter maps are released before any child is walked, so deep nesting holds only these.
+struct EntityHeaders
+{
+    QString mediaType;
+    QString disposition;
+    QString boundary;
+    bool hasBoundary = false;
+    QString filename;
+    std::optional<QString> charset;
+    std::optional<QString> transferEncoding;
+    std::optional<QString> contentID;
+};
+
+EntityHeaders readEntityHeaders(QByteArrayView headerBytes)
+{
+    const HeaderList headers = parseHeaders(headerBytes);
+    const HeaderParameters type = parseHeaderParameters(headerValue(u"content-type", headers));
+    const HeaderParameters disposition = parseHeaderParameters(headerValue(u"content-disposition", headers));
+    EntityHeaders entity;
+    entity.mediaType = type.value.isEmpty() ? QStringLiteral("text/plain") : type.value;
+    entity.disposition = disposition.value;
+    const auto boundary = type.parameters.constFind(QStringLiteral("boundary"));
+    entity.hasBoundary = boundary != type.parameters.constEnd();
+    if (entity.hasBoundary)
+        entity.boundary = *boundary;
+    // An empty file name is no file name: it neither makes a text part an attachment nor
+    // names one.
+    entity.filename = disposition.parameters.value(QStringLiteral("filename"));
+    if (entity.filename.isEmpty())
+        entity.filename = type.parameters.value(QStringLiteral("name"));
+    const auto charset = type.parameters.constFind(QStringLiteral("charset"));
+    if (charset != type.parameters.constEnd())
+        entity.charset = *charset;
+    entity.transferEncoding = headerValue(u"content-transfer-encoding", headers);
+    if (const std::optional<QString> header = headerValue(u"content-id", headers)) {
+        QStringView id = trimmedHorizontal(*header);
+        if (id.size() >= 2 && id.front() == u'<' && id.back() == u'>')
+            id = id.sliced(1, id.size() - 2);
+        entity.contentID = id.toString();
+    }
+    return entity;
+}
+
+void appendAttachment(Lists &lists, const QString &mimeType, const QString &disposition, const QString &filename,
+                      const std::optional<QString> &contentID, QByteArray data)
 {
     ParsedMessage::Attachment attachment;
     attachment.id = QUuid::createUuid();
     attachment.mimeType = mimeType;
     attachment.filename = filename.isEmpty() ? defaultAttachmentName(mimeType) : filename;
     attachment.data = std::move(data);
-    if (const std::optional<QString> header = headerValue(u"content-id", headers)) {
-        QStringView id = trimmedHorizontal(*header);
-        if (id.size() >= 2 && id.front() == u'<' && id.back() == u'>')
-            id = id.sliced(1, id.size() - 2);
-        attachment.contentID = id.toString();
-    }
-    attachment.isInline = disposition == u"inline" || (attachment.contentID && disposition != u"attachment");
+    attachment.contentID = contentID;
+    attachment.isInline = disposition == u"inline" || (contentID && disposition != u"attachment");
     lists.attachments.append(std::move(attachment));
 }
 
@@ -50,12 +89,13 @@ void walkMultipart(QByteArrayView body, const QString &mediaType, const QString 
     const bool alternative = mediaType == u"multipart/alternative";
     QList<QString> keptHtml, keptText;
     QList<ParsedMessage::Attachment> keptAttachments;
+    Lists kept{keptHtml, keptText, keptAttachments};
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (state.entities >= mimeMaxParts) {
             // Out of budget: what is left of this multipart stays together, unread.
             const char *begin = parts[i].data();
             const char *end = parts.back().data() + parts.back().size();
-            appendAttachment(lists, {}, mediaType, QString(), QString(),
+            appendAttachment(alternative ? kept : lists, mediaType, QString(), QString(), std::nullopt,
                              QByteArrayView(begin, end - begin).toByteArray());
             break;
         }
@@ -84,55 +124,33 @@ void walk(QByteArrayView entity, Lists &lists, int depth, WalkState &state)
 {
     ++state.entities;
     const auto [headerBytes, body] = splitHeaderAndBody(entity);
-    const HeaderList headers = parseHeaders(headerBytes);
-    const HeaderParameters type = parseHeaderParameters(headerValue(u"content-type", headers));
-    const HeaderParameters disposition = parseHeaderParameters(headerValue(u"content-disposition", headers));
-    const QString mediaType = type.value.isEmpty() ? QStringLiteral("text/plain") : type.value;
+    const EntityHeaders headers = readEntityHeaders(headerBytes);
+    const QString &mediaType = headers.mediaType;
     const bool withinBounds = depth < mimeMaxDepth && state.entities < mimeMaxParts;
 
-    if (mediaType.startsWith(u"multipart/") && type.parameters.contains(QStringLiteral("boundary")) && withinBounds) {
-        walkMultipart(body, mediaType, type.parameters.value(QStringLiteral("boundary")), lists, depth, state);
+    if (mediaType.startsWith(u"multipart/") && headers.hasBoundary && withinBounds) {
+        walkMultipart(body, mediaType, headers.boundary, lists, depth, state);
         return;
     }
-
-    // Only base64 and quoted-printable change the bytes; other bodies are read in place.
-    QByteArray decodedStorage;
-    QByteArrayView decoded = body;
-    const std::optional<QString> encoding = headerValue(u"content-transfer-encoding", headers);
-    if (encoding) {
-        const QString name = trimmedHorizontal(*encoding).toString().toLower();
-        if (name == u"base64" || name == u"quoted-printable") {
-            decodedStorage = decodeTransferEncoding(body, encoding);
-            decoded = decodedStorage;
-        }
-    }
-    auto ownedBody = [&] { return decodedStorage.isNull() ? decoded.toByteArray() : std::move(decodedStorage); };
-
-    // An empty file name is no file name: it neither makes a text part an attachment nor
-    // names one.
-    QString filename = disposition.parameters.value(QStringLiteral("filename"));
-    if (filename.isEmpty())
-        filename = type.parameters.value(QStringLiteral("name"));
-    auto charset = [&]() -> std::optional<QString> {
-        const auto it = type.parameters.constFind(QStringLiteral("charset"));
-        return it == type.parameters.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    };
-
-    if (disposition.value != u"attachment") {
+    const std::optional<QString> &encoding = headers.transferEncoding;
+    if (headers.disposition != u"attachment") {
         if (mediaType == u"text/html") {
-            lists.html.append(decodeText(decoded, charset()));
+            lists.html.append(decodeTransferredText(body, encoding, headers.charset));
             return;
         }
-        if (mediaType == u"text/plain" && filename.isEmpty()) {
-            lists.text.append(decodeText(decoded, charset()));
+        if (mediaType == u"text/plain" && headers.filename.isEmpty()) {
+            lists.text.append(decodeTransferredText(body, encoding, headers.charset));
             return;
         }
         if (mediaType == u"message/rfc822" && withinBounds) {
-            walk(decoded, lists, depth + 1, state);
+            // Enclosed messages are nearly always 7bit or 8bit: read them in place.
+            const QByteArray decoded = isIdentityTransfer(encoding) ? QByteArray() : decodeTransferEncoding(body, encoding);
+            walk(isIdentityTransfer(encoding) ? body : QByteArrayView(decoded), lists, depth + 1, state);
             return;
         }
     }
-    appendAttachment(lists, headers, mediaType, disposition.value, filename, ownedBody());
+    appendAttachment(lists, mediaType, headers.disposition, headers.filename, headers.contentID,
+                     decodeTransferEncoding(body, encoding));
 }
 
 } // namespace

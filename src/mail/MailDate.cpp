@@ -6,7 +6,9 @@ namespace solvane {
 
 const PosixDateFormat &imapDateFormatter()
 {
-    static const PosixDateFormat formatter(QStringLiteral("dd-MMM-yyyy HH:mm:ss Z"));
+    // INTERNALDATE pads a one-digit day with a space; once trimmed, the day has one digit,
+    // which the strict reader refuses under "dd".
+    static const PosixDateFormat formatter(QStringLiteral("dd-MMM-yyyy HH:mm:ss Z"), PosixDateFormat::Reading::lenient);
     return formatter;
 }
 
@@ -16,6 +18,7 @@ const PosixDateFormat &outgoingDateFormatter()
     return formatter;
 }
 
+// Header dates are read strictly, so "31 Feb" or "25:00" give no date rather than another one.
 const QList<const PosixDateFormat *> &headerDateFormatters()
 {
     static const PosixDateFormat formats[] = {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace solvane {
 
 namespace {
@@ -26,11 +28,41 @@ QString joined(QList<QString> &parts, QStringView separator)
     return result;
 }
 
-// Replaces whole "cid:" references to images by data URIs, in one pass so that inserted
-// data is never searched again. One image referenced many times would multiply the HTML, so
-// the inserted data is bounded by `budget` characters; references past it stay as they are.
-QString inlineImages(const QString &html, const QList<ParsedMessage::Attachment> &attachments, qint64 budget,
-                     QSet<QString> &inlined)
+// Writes the standard base64 text of `data` as characters; returns the new end.
+QChar *writeBase64(QChar *out, const QByteArray &data)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const uchar *in = reinterpret_cast<const uchar *>(data.constData());
+    qsizetype left = data.size();
+    for (; left >= 3; left -= 3, in += 3) {
+        const quint32 v = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
+        *out++ = QLatin1Char(alphabet[v >> 18]);
+        *out++ = QLatin1Char(alphabet[v >> 12 & 63]);
+        *out++ = QLatin1Char(alphabet[v >> 6 & 63]);
+        *out++ = QLatin1Char(alphabet[v & 63]);
+    }
+    if (left > 0) {
+        const quint32 v = quint32(in[0]) << 16 | (left == 2 ? quint32(in[1]) << 8 : 0);
+        *out++ = QLatin1Char(alphabet[v >> 18]);
+        *out++ = QLatin1Char(alphabet[v >> 12 & 63]);
+        *out++ = left == 2 ? QLatin1Char(alphabet[v >> 6 & 63]) : QLatin1Char('=');
+        *out++ = QLatin1Char('=');
+    }
+    return out;
+}
+
+qsizetype base64Length(qsizetype bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+// Replaces whole "cid:" references to images by data URIs. The references are found in one
+// pass over the original text, so inserted data is never searched again; the text is then
+// widened in place from its end, so it does not exist twice. One image referenced many
+// times would multiply the HTML, so the inserted characters are bounded by `budget`;
+// references past it stay as they are.
+void inlineImages(QString &html, const QList<ParsedMessage::Attachment> &attachments, qint64 budget,
+                  QSet<QString> &inlined)
 {
     QHash<QString, qsizetype> byID;  // the first image in list order wins, as it is found first
     QList<qsizetype> unusualIDs;     // IDs holding characters that end a reference
@@ -47,16 +79,20 @@ QString inlineImages(const QString &html, const QList<ParsedMessage::Attachment>
         }
     }
     if (byID.isEmpty() && unusualIDs.isEmpty())
-        return html;
+        return;
 
-    QHash<qsizetype, QByteArray> encoded;
-    QString result;
-    qsizetype copied = 0;
+    struct Replacement
+    {
+        qsizetype at, end, image;
+    };
+    QList<Replacement> replacements;
+    qsizetype growth = 0;
     qsizetype from = 0;
     while (true) {
         const qsizetype at = html.indexOf(u"cid:", from);
         if (at < 0)
             break;
+        from = at + 4;
         qsizetype end = at + 4;
         while (end < html.size() && isContentIDCharacter(html[end]))
             ++end;
@@ -70,32 +106,45 @@ QString inlineImages(const QString &html, const QList<ParsedMessage::Attachment>
                 }
             }
         }
-        from = at + 4;
         if (match < 0)
             continue;
         const ParsedMessage::Attachment &image = attachments[match];
-        auto it = encoded.find(match);
-        if (it == encoded.end())
-            it = encoded.insert(match, image.data.toBase64());
-        const qint64 cost = 13 + image.mimeType.size() + it->size();
-        if (cost > budget)
+        const qint64 length = 13 + image.mimeType.size() + base64Length(image.data.size());
+        if (length > budget)
             continue;
-        budget -= cost;
-        if (result.isNull())
-            result.reserve(html.size() + it->size() + 64);
-        result += QStringView(html).sliced(copied, at - copied);
-        result += u"data:";
-        result += image.mimeType;
-        result += u";base64,";
-        result += QLatin1StringView(*it);
-        copied = end;
+        budget -= length;
+        replacements.append({at, end, match});
+        growth += length - (end - at);
         from = end;
         inlined.insert(*image.contentID);
     }
-    if (result.isNull())
-        return html;
-    result += QStringView(html).sliced(copied);
-    return result;
+    if (replacements.isEmpty())
+        return;
+
+    qsizetype source = html.size();
+    html.reserve(html.size() + growth); // exactly: a plain resize would round the capacity up
+    html.resize(html.size() + growth);
+    QChar *data = html.data();
+    qsizetype target = html.size();
+    for (qsizetype r = replacements.size() - 1; r >= 0; --r) {
+        const Replacement &replacement = replacements[r];
+        const qsizetype tail = source - replacement.end;
+        target -= tail;
+        std::memmove(data + target, data + replacement.end, size_t(tail) * sizeof(QChar));
+        const ParsedMessage::Attachment &image = attachments[replacement.image];
+        const qsizetype length = 13 + image.mimeType.size() + base64Length(image.data.size());
+        target -= length;
+        QChar *out = data + target;
+        for (QChar c : u"data:")
+            if (!c.isNull())
+                *out++ = c;
+        out = std::copy(image.mimeType.cbegin(), image.mimeType.cend(), out);
+        for (QChar c : u";base64,")
+            if (!c.isNull())
+                *out++ = c;
+        writeBase64(out, image.data);
+        source = replacement.at;
+    }
 }
 
 } // namespace
@@ -109,7 +158,8 @@ ParsedMessage::ParsedMessage(const QByteArray &data)
     if (!textParts.isEmpty())
         text = joined(textParts, u"\n\n");
     if (html && html->contains(u"cid:"))
-        html = inlineImages(*html, attachments, 2 * qint64(data.size()), inlinedContentIDs);
+        // Enough for every image once, even one sent as raw bytes (its base64 is 4/3 of them).
+        inlineImages(*html, attachments, qint64(data.size()) * 4 / 3 + 1024, inlinedContentIDs);
 }
 
 QList<ParsedMessage::Attachment> visibleAttachments(const std::optional<QString> &html,

@@ -17,7 +17,7 @@ icu::UnicodeString toUnicode(QStringView text)
 
 } // namespace
 
-PosixDateFormat::PosixDateFormat(const QString &pattern) : patternText(pattern)
+PosixDateFormat::PosixDateFormat(const QString &pattern, Reading reading) : patternText(pattern)
 {
     UErrorCode status = U_ZERO_ERROR;
     prototype = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), icu::Locale("en_US_POSIX"),
@@ -25,8 +25,7 @@ PosixDateFormat::PosixDateFormat(const QString &pattern) : patternText(pattern)
     if (U_FAILURE(status))
         prototype.reset();
     else
-        // Strict reading: "31 Feb" or "25:00" are not silently moved to another day.
-        prototype->setLenient(false);
+        prototype->setLenient(reading == Reading::lenient);
 }
 
 PosixDateFormat::~PosixDateFormat() = default;

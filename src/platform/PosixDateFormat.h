@@ -22,7 +22,11 @@ namespace solvane {
 class PosixDateFormat
 {
 public:
-    explicit PosixDateFormat(const QString &pattern);
+    // Strict reading refuses dates that do not exist ("31 Feb", "25:00"); lenient reading
+    // rolls them over, and also takes a one-digit day under "dd" where a field follows.
+    enum class Reading { strict, lenient };
+
+    explicit PosixDateFormat(const QString &pattern, Reading reading = Reading::strict);
     ~PosixDateFormat();
     PosixDateFormat(const PosixDateFormat &) = delete;
     PosixDateFormat &operator=(const PosixDateFormat &) = delete;

@@ -56,10 +56,11 @@ QString roleName(MailboxKind kind)
 // was deleted and recreated (or renumbered by the server) the same UID names another message.
 // A UID operation therefore acts only when the selected folder still reports the value the
 // caller's summaries carry.
-void selectFor(IMAPClient &imap, const QString &folder, quint32 uidValidity, bool *sentSelect)
+// Answers whether a SELECT was sent (which also proves the connection alive).
+bool selectFor(IMAPClient &imap, const QString &folder, quint32 uidValidity)
 {
-    *sentSelect = imap.selected != folder;
-    if (*sentSelect)
+    const bool selectSent = imap.selected != folder;
+    if (selectSent)
         imap.select(folder);
     if (imap.selection.uidValidity != uidValidity)
         throw MailError::server(QStringLiteral(
@@ -68,6 +69,7 @@ void selectFor(IMAPClient &imap, const QString &folder, quint32 uidValidity, boo
                                     .arg(folder)
                                     .arg(uidValidity)
                                     .arg(imap.selection.uidValidity));
+    return selectSent;
 }
 
 // Before a command the server must not see twice, prove that a reused connection is still
@@ -170,8 +172,7 @@ QMap<quint32, QByteArray> AccountSession::doFetchBodies(const QList<quint32> &ui
                                                         quint32 uidValidity)
 {
     return withRetry([&](IMAPClient &imap, Attempt &) {
-        bool selected = false;
-        selectFor(imap, folder, uidValidity, &selected);
+        selectFor(imap, folder, uidValidity);
         QMap<quint32, QByteArray> bodies;
         for (const QList<quint32> &group : groupsOf(uids, bodyGroup)) {
             const QMap<quint32, QByteArray> part = imap.fetchBody(group);
@@ -185,8 +186,7 @@ void AccountSession::doSetFlag(const QString &flag, bool add, const QList<quint3
                                const QString &folder, quint32 uidValidity)
 {
     withRetry([&](IMAPClient &imap, Attempt &) {
-        bool selected = false;
-        selectFor(imap, folder, uidValidity, &selected);
+        selectFor(imap, folder, uidValidity);
         imap.store(uids, {flag}, add);
     });
 }
@@ -199,14 +199,13 @@ void AccountSession::doMove(const QList<quint32> &uids, const QString &from, qui
         const std::optional<QString> target = folderName(map, to);
         if (!target)
             throw MailError::missingFolder(roleName(to));
-        bool selected = false;
-        selectFor(imap, from, uidValidity, &selected);
+        const bool selectSent = selectFor(imap, from, uidValidity);
         if (uids.isEmpty())
             return;
         if (!imap.capabilities.contains(QStringLiteral("MOVE"))) {
             // Without MOVE the client copies, flags and expunges: a COPY that reached the
             // server before the connection broke would be copied a second time by a retry.
-            if (!selected)
+            if (!selectSent)
                 probeReused(imap, attempt);
             attempt.pastPointOfNoReturn();
         }

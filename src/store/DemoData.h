@@ -16,6 +16,8 @@
 
 namespace solvane {
 
+class MailStore;
+
 // The made-up mailboxes of demo mode: six accounts and thirty-five messages dated relative to
 // the moment they are built. Pure data: building it reads no file, no keyring item and no
 // network, so demo mode can show the whole program on a machine with nothing set up.
@@ -26,6 +28,9 @@ struct DemoData {
     // The accounts and their snapshots, every date `now` minus the message's age. New account
     // ids on every call.
     static DemoData build(const QDateTime &now);
+    // Builds the data for this moment and hands it to the store's `accounts` and `snapshots`,
+    // one snapshot per account in account order; sets nothing else.
+    static void fill(MailStore &store);
     static Account makeDemoAccount(const QString &address, Provider::ID provider,
                                    const std::optional<QString> &nickname);
 

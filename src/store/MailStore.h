@@ -1,51 +1,209 @@
 #pragma once
 
 #include "mail/HandSignature.h"
+#include "mail/ParsedMessage.h"
 #include "model/Account.h"
 #include "model/MailCache.h"
+#include "model/MailCategory.h"
 #include "model/MailScope.h"
 #include "model/MailboxKind.h"
+#include "model/MessageSummary.h"
+#include "model/Preferences.h"
+#include "model/Provider.h"
+#include "model/UnsubscribeState.h"
+#include "platform/LauncherBadge.h"
 #include "store/AccountSession.h"
+#include "store/BodyDigest.h"
+#include "store/RefreshLoop.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace solvane {
 
-// The one store of a process: the configured accounts, each account's cached folder lists,
-// its session and its last problem. Lives on the main thread; every network operation goes
-// through the account's session and comes back here before anything is kept or written.
+// The one observable store of a process: the configured accounts, their cached folder lists,
+// which accounts sync, the last problem per account, opened messages, messages hidden while a
+// move runs, the refresh loop, the current server search and unsubscribe progress. Lives on
+// the main thread; every network operation goes through the account's session and comes back
+// here before anything is kept or written.
+//
+// Notification: assigning accounts, syncing, problems, lastRefresh, parsedOrder,
+// pendingRemovals, refreshLoop or unsubscribing a value equal to the current one notifies
+// nobody; every other assignment (and every assignment of snapshots, sessions, parsed,
+// serverSearch, onNewMail) notifies. A change made in place (one entry of a map or set)
+// always notifies.
 class MailStore : public QObject
 {
     Q_OBJECT
 public:
-    explicit MailStore(bool demo = false, QObject *parent = nullptr);
+    // The current server-side search: results stay empty while it runs.
+    struct ServerSearch {
+        QString query;
+        MailScope scope;
+        QList<MessageSummary> results;
+        bool isRunning = false;
+        bool operator==(const ServerSearch &) const = default;
+    };
 
-    const QList<Account> &accounts() const { return accountList; }
-    const QHash<QUuid, MailCache::FolderSnapshot> &snapshots() const { return snapshotMap; }
-    const QHash<QUuid, std::shared_ptr<AccountSession>> &sessions() const { return sessionMap; }
-    const QHash<QUuid, QString> &problems() const { return problemMap; }
-    const QSet<QUuid> &syncing() const { return syncingSet; }
-    bool isDemo() const { return demo; }
+    // Which process the store serves. Only the windowed one has a launcher tile to badge.
+    enum class Process { window, server };
 
-    void setAccounts(const QList<Account> &accounts);
+    using Accounts = QList<Account>;
+    using Snapshots = QHash<QUuid, MailCache::FolderSnapshot>;
+    using AccountIDs = QSet<QUuid>;
+    using Problems = QHash<QUuid, QString>;
+    using Sessions = QHash<QUuid, std::shared_ptr<AccountSession>>;
+    using ParsedMessages = QHash<QString, ParsedMessage>;
+    using MessageKeys = QSet<QString>;
+    using Unsubscribing = QHash<QString, UnsubscribeState>;
+    using OptionalServerSearch = std::optional<ServerSearch>;
+    using RefreshLoopHandle = std::shared_ptr<RefreshLoop>;
+    using NewMailHandler = std::function<void(const QList<MessageSummary> &)>;
+    using ProviderGroup = std::pair<Provider, QList<Account>>;
+
+    Q_PROPERTY(Accounts accounts READ accounts WRITE setAccounts NOTIFY accountsChanged)
+    Q_PROPERTY(Snapshots snapshots READ snapshots WRITE setSnapshots NOTIFY snapshotsChanged)
+    Q_PROPERTY(AccountIDs syncing READ syncing WRITE setSyncing NOTIFY syncingChanged)
+    Q_PROPERTY(Problems problems READ problems WRITE setProblems NOTIFY problemsChanged)
+    Q_PROPERTY(QDateTime lastRefresh READ lastRefresh WRITE setLastRefresh NOTIFY lastRefreshChanged)
+    Q_PROPERTY(Sessions sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
+    Q_PROPERTY(ParsedMessages parsed READ parsed WRITE setParsed NOTIFY parsedChanged)
+    Q_PROPERTY(QStringList parsedOrder READ parsedOrder WRITE setParsedOrder NOTIFY parsedOrderChanged)
+    Q_PROPERTY(MessageKeys pendingRemovals READ pendingRemovals WRITE setPendingRemovals NOTIFY pendingRemovalsChanged)
+    Q_PROPERTY(RefreshLoopHandle refreshLoop READ refreshLoop WRITE setRefreshLoop NOTIFY refreshLoopChanged)
+    Q_PROPERTY(OptionalServerSearch serverSearch READ serverSearch WRITE setServerSearch NOTIFY serverSearchChanged)
+    Q_PROPERTY(Unsubscribing unsubscribing READ unsubscribing WRITE setUnsubscribing NOTIFY unsubscribingChanged)
+    Q_PROPERTY(NewMailHandler onNewMail READ onNewMail WRITE setOnNewMail NOTIFY onNewMailChanged)
+    Q_PROPERTY(solvane::Preferences *preferences READ preferences CONSTANT)
+    Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
+
+    // How the store reaches the outside world; tests replace parts of it.
+    struct Environment {
+        Process process = Process::server;
+        // How sessions read passwords; empty: the keyring.
+        AccountSession::PasswordReader passwords;
+        // Read and write time-out of the sessions' connections, in seconds.
+        double timeout = 60;
+        // Pause between two passes of the refresh loop.
+        std::chrono::milliseconds refreshInterval = std::chrono::seconds(120);
+        // Called on the thread that parses prefetched bodies, before each batch.
+        std::function<void()> parseObserver;
+    };
+
+    // Loads the accounts, their cached lists and sessions (or, in demo mode, the made-up mail),
+    // re-derives cached sign-in codes and sets the badge. Synchronous; never fails.
+    MailStore(Preferences *preferences, bool demo, Environment environment,
+              QObject *parent = nullptr);
+    // The server mode's store: no launcher tile, the keyring, the standard time-outs.
+    MailStore(Preferences *preferences, bool demo, QObject *parent = nullptr);
+    ~MailStore() override;
+
+    // --- observable fields -------------------------------------------------------------------
+    const Accounts &accounts() const { return accountsField; }
+    const Snapshots &snapshots() const { return snapshotsField; }
+    const AccountIDs &syncing() const { return syncingField; }
+    const Problems &problems() const { return problemsField; }
+    QDateTime lastRefresh() const { return lastRefreshField; } // invalid: none yet
+    const Sessions &sessions() const { return sessionsField; }
+    const ParsedMessages &parsed() const { return parsedField; }
+    const QStringList &parsedOrder() const { return parsedOrderField; }
+    const MessageKeys &pendingRemovals() const { return pendingRemovalsField; }
+    const RefreshLoopHandle &refreshLoop() const { return refreshLoopField; }
+    const OptionalServerSearch &serverSearch() const { return serverSearchField; }
+    const Unsubscribing &unsubscribing() const { return unsubscribingField; }
+    const NewMailHandler &onNewMail() const { return onNewMailField; }
+    Preferences *preferences() const { return preferencesField; }
+    bool isDemo() const { return isDemoField; }
+
+    void setAccounts(const Accounts &value);
+    void setSnapshots(const Snapshots &value);
+    void setSyncing(const AccountIDs &value);
+    void setProblems(const Problems &value);
+    void setLastRefresh(const QDateTime &value);
+    void setSessions(const Sessions &value);
+    void setParsed(const ParsedMessages &value);
+    void setParsedOrder(const QStringList &value);
+    void setPendingRemovals(const MessageKeys &value);
+    void setRefreshLoop(const RefreshLoopHandle &value);
+    void setServerSearch(const OptionalServerSearch &value);
+    void setUnsubscribing(const Unsubscribing &value);
+    void setOnNewMail(const NewMailHandler &value);
+
+    // In-place changes: each notifies its field, whether or not anything changed.
     void setSnapshot(const QUuid &accountID, const MailCache::FolderSnapshot &snapshot);
+    void removeSnapshot(const QUuid &accountID);
     void setProblem(const QUuid &accountID, const QString &text);
-    void clearProblem(const QUuid &accountID);
+    void removeProblem(const QUuid &accountID);
+    void insertSyncing(const QUuid &accountID);
+    void removeSyncing(const QUuid &accountID);
+    void setSession(const QUuid &accountID, std::shared_ptr<AccountSession> session);
+    void removeSession(const QUuid &accountID);
+    void insertPendingRemoval(const QString &messageKey);
+    void removePendingRemoval(const QString &messageKey);
+    void setUnsubscribeState(const QString &subscriptionKey, const UnsubscribeState &state);
 
-    // The ids of the accounts a scope covers, in account order.
+    // --- loading (MailStore.cpp) --------------------------------------------------------------
+    // Re-reads the sign-in code of every cached inbox message that has one from its subject and
+    // cached body; codes no longer found are dropped. Run once, by the constructor.
+    void backfillCachedBodies();
+    // The launcher tile shows unreadCount over all accounts; windowed process only.
+    void updateDockBadge();
+
+    // --- queries (MailStoreQueries.cpp) -------------------------------------------------------
     QList<QUuid> accountIDs(const MailScope &scope) const;
-    // Whether a list of that kind has arrived for any account of the scope (an empty one too).
+    QList<Account> orderedAccounts() const;
+    QList<ProviderGroup> accountsByProvider() const;
+    QString displayName(const Account &account) const;
+    QList<MessageSummary> messages(MailboxKind kind, const MailScope &scope) const;
+    QList<MessageSummary> starred(const MailScope &scope) const;
+    QList<MessageSummary> messages(MailCategory category, const MailScope &scope) const;
+    int inboxUnreadCount(const MailScope &scope) const;
+    int unreadCount(const MailScope &scope) const;
+    std::optional<MessageSummary> message(const QString &id) const;
+    std::optional<MessageSummary> latestSignInCode(
+        double withinMinutes, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // A list of the kind has arrived for some account of the scope (an empty one counts).
     bool hasFolder(MailboxKind kind, const MailScope &scope) const;
+    // Files the message's sender (or its whole domain) under a pile; none removes the rule.
+    void setSenderRule(std::optional<MailCategory> category, const MessageSummary &message,
+                       bool wholeDomain);
 
+    // --- refresh and sync (MailStoreSync.cpp) -------------------------------------------------
+    // (Re)starts the periodic inbox refresh; nothing in demo mode.
+    void startRefreshLoop();
+    QCoro::Task<void> refresh(QList<MailboxKind> kinds);
+    QCoro::Task<void> sync(QUuid accountID, QList<MailboxKind> kinds);
+    // Puts one fetched folder window into the account's snapshot; answers the ids that count
+    // as new mail (none the first time a kind is merged).
+    QSet<QString> merge(const AccountSession::FolderResult &result, MailboxKind kind,
+                        const QUuid &accountID);
+
+    // --- prefetch and new mail (MailStorePrefetch.cpp) ---------------------------------------
+    QCoro::Task<void> prefetchBodies(QUuid accountID);
+    static bool isNewMail(const MessageSummary &summary,
+                          const QHash<QString, MessageSummary> &previous, const QDateTime &latest,
+                          const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+    // --- server search (MailStoreSearch.cpp) --------------------------------------------------
+    QCoro::Task<void> search(QString query, MailScope scope);
+    QCoro::Task<QList<MessageSummary>> searchServers(QString query, MailScope scope, int limit);
+    QList<MessageSummary> serverSearchResults() const;
+
+    // --- accounts (MailStoreAccounts.cpp) -----------------------------------------------------
     // Signs in, stores the password and the account, and syncs its inbox once. Throws the
     // sign-in test's or the keychain's error; nothing is kept then.
     QCoro::Task<void> addAccount(Account account, QString password);
@@ -53,33 +211,64 @@ public:
     void rename(const QUuid &accountID, const QString &name);
     void setSignature(const QString &signature, const QUuid &accountID);
     void setHandSignature(const std::optional<HandSignature> &signature, const QUuid &accountID);
-
-    // Fetches the given kinds of one account and merges them; failures land in problems().
-    QCoro::Task<void> sync(QUuid accountID, QList<MailboxKind> kinds);
     // Whether `session` is still the live session of the account: a result produced by a
     // session the store has dropped (its account was removed, perhaps added again) is stale.
     bool isCurrent(const QUuid &accountID, const AccountSession *session) const;
 
-    void updateDockBadge();
+    const Environment &environment() const { return env; }
+    // Tests shorten the loop's pause; takes effect at the loop's next sleep.
+    void setRefreshInterval(std::chrono::milliseconds interval) { env.refreshInterval = interval; }
 
 Q_SIGNALS:
     void accountsChanged();
     void snapshotsChanged();
-    void sessionsChanged();
-    void problemsChanged();
     void syncingChanged();
+    void problemsChanged();
+    void lastRefreshChanged();
+    void sessionsChanged();
+    void parsedChanged();
+    void parsedOrderChanged();
+    void pendingRemovalsChanged();
+    void refreshLoopChanged();
+    void serverSearchChanged();
+    void unsubscribingChanged();
+    void onNewMailChanged();
 
 private:
+    std::shared_ptr<AccountSession> makeSession(const Account &account,
+                                                std::optional<FolderMap> folders) const;
+    void saveSnapshot(const QUuid &accountID);
+    QCoro::Task<void> prefetchKind(QUuid accountID, std::shared_ptr<AccountSession> session,
+                                   MailboxKind kind, QList<MessageSummary> list);
+    void applyDigests(const QUuid &accountID, MailboxKind kind, const QString &folder,
+                      quint32 uidValidity, const QHash<quint32, BodyDigest> &digests);
     void saveAccounts();
-    void merge(const AccountSession::FolderResult &result, MailboxKind kind, const QUuid &accountID);
     Account *findAccount(const QUuid &accountID);
+    static QCoro::Task<void> searchAccount(QPointer<MailStore> store, QUuid accountID,
+                                           std::shared_ptr<AccountSession> session, QString query,
+                                           int limit,
+                                           std::shared_ptr<QList<MessageSummary>> collected);
+    static QCoro::Task<void> runRefreshLoop(QPointer<MailStore> store,
+                                            std::shared_ptr<RefreshLoop> loop);
 
-    QList<Account> accountList;
-    QHash<QUuid, MailCache::FolderSnapshot> snapshotMap;
-    QSet<QUuid> syncingSet;
-    QHash<QUuid, QString> problemMap;
-    QHash<QUuid, std::shared_ptr<AccountSession>> sessionMap;
-    const bool demo;
+    Accounts accountsField;
+    Snapshots snapshotsField;
+    AccountIDs syncingField;
+    Problems problemsField;
+    QDateTime lastRefreshField;
+    Sessions sessionsField;
+    ParsedMessages parsedField;
+    QStringList parsedOrderField;
+    MessageKeys pendingRemovalsField;
+    RefreshLoopHandle refreshLoopField;
+    OptionalServerSearch serverSearchField;
+    Unsubscribing unsubscribingField;
+    NewMailHandler onNewMailField;
+    Preferences *const preferencesField;
+    const bool isDemoField;
+
+    Environment env;
+    std::optional<LauncherBadge> badge; // windowed process only
 };
 
 } // namespace solvane

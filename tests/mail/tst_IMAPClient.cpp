@@ -515,6 +515,46 @@ private Q_SLOTS:
         c.finish();
     }
 
+    // A server that keeps answering one command: what it makes us hold is bounded (the limits
+    // are lowered here so the test sends little).
+    void collectedResponsesBounded_data()
+    {
+        QTest::addColumn<int>("which");  // 0: response length, 1: collected bytes, 2: collected count
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("literals beyond one response's bound")
+            << 0 << QByteArray("* 1 FETCH (A {600}\r\n" + QByteArray(600, 'a') + " B {600}\r\n" + QByteArray(600, 'b') + ")\r\n");
+        QByteArray many;
+        for (int i = 0; i < 200; ++i)
+            many += "* OK keep going\r\n";
+        QTest::newRow("bytes of many responses") << 1 << many;
+        QTest::newRow("number of responses") << 2 << many;
+    }
+    void collectedResponsesBounded()
+    {
+        QFETCH(int, which);
+        QFETCH(QByteArray, answer);
+        Conversation c(Steps{ScriptedServer::send("* OK hi\r\n"), ScriptedServer::expect("T1 NOOP\r\n"),
+                             ScriptedServer::send(answer), ScriptedServer::hold()});
+        IMAPClient::Limits &limits = c.client->limits;
+        switch (which) {
+        case 0: limits.responseLength = 1000; break;
+        case 1: limits.collectedLength = 1000; break;
+        default: limits.collectedResponses = 100; break;
+        }
+        const MailError e = mailError([&] { c.client->run(QStringLiteral("NOOP")); });
+        QCOMPARE(e.kind, MailError::Kind::unexpected);
+        QVERIFY(c.client->connection().isCancelled());
+        c.finish();
+    }
+
+    // A hostile server nesting lists without end: the answer is read, not a stack overflow.
+    void deepNestingIsHarmless()
+    {
+        Conversation c("S: * OK hi\nC: T1 LIST \"\" \"*\"\nS: * LIST " + QByteArray(100000, '(') + " \"/\" x\nS: T1 OK\n");
+        QVERIFY(c.client->listMailboxes().isEmpty());
+        QVERIFY(c.finish());
+    }
+
     // The real path: TLS from the first byte, then the greeting. Certificate trouble surfaces
     // with the codes the screens explain.
     void certificates_data()

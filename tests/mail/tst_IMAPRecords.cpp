@@ -97,6 +97,10 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("date");  // invalid: none
         QTest::newRow("two-digit day") << "17-Jul-1996 02:44:25 -0700" << QDateTime(QDate(1996, 7, 17), QTime(9, 44, 25), Qt::UTC);
         QTest::newRow("one-digit day") << "1-Feb-2025 23:00:00 +0100" << QDateTime(QDate(2025, 2, 1), QTime(22, 0), Qt::UTC);
+        QTest::newRow("half-hour offset") << "17-Jul-1996 02:44:25 +0530" << QDateTime(QDate(1996, 7, 16), QTime(21, 14, 25), Qt::UTC);
+        QTest::newRow("lower-case month") << "17-jul-1996 02:44:25 +0000" << QDateTime(QDate(1996, 7, 17), QTime(2, 44, 25), Qt::UTC);
+        QTest::newRow("no such day") << "30-Feb-2023 02:44:25 +0000" << QDateTime();
+        QTest::newRow("hour 24") << "17-Jul-1996 24:00:00 +0000" << QDateTime();
         QTest::newRow("no offset") << "17-Jul-1996 02:44:25" << QDateTime();
         QTest::newRow("bad month") << "17-Foo-1996 02:44:25 +0000" << QDateTime();
         QTest::newRow("garbage") << "yesterday" << QDateTime();

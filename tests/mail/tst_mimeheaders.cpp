@@ -125,14 +125,56 @@ private Q_SLOTS:
         QTest::newRow("unknown name, cp1250 bytes") << QByteArray("\xb9\x9c") << "x-unknown" << "ąś";
         QTest::newRow("bad utf-8 falls to cp1250") << QByteArray("\x9c") << "utf-8" << "ś";
         QTest::newRow("ascii with 8-bit bytes") << QByteArray("caf\xc3\xa9") << "us-ascii" << "café";
-        // 0x81 is undefined in Windows-1250, so only Latin 1 takes these bytes.
-        QTest::newRow("latin1 last") << QByteArray("\x81\xe9") << "" << QString(QChar(0x81)) + QChar(0xe9);
+        // Windows-1250 takes every byte (its gaps read as C1 controls), so it is the last
+        // resort in practice.
+        QTest::newRow("cp1250 takes its gaps") << QByteArray("\x81\x8a\xe9") << ""
+                                               << QString(QChar(0x81)) + QChar(0x160) + QChar(0xe9);
+        // A sequence cut off at the end is invalid UTF-8, not silently dropped.
+        QTest::newRow("cut-off utf-8") << QByteArray("abc\xc5") << "utf-8" << "abc\u0139";
     }
     void decodeText()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, charset);
         QTEST(solvane::decodeText(bytes, charset), "text");
+    }
+
+    // Large bodies are decoded in slices straight into text; the result must be the one of
+    // decoding the whole body first, wherever a slice ends (inside a group of four, inside
+    // a multi-byte character, at a soft break) and whatever falls back.
+    void transferredText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("charset");
+        const QByteArray polish = QString("zażółć gęślą jaźń 😀 ").repeated(3000).toUtf8();
+        QByteArray wrapped;
+        const QByteArray b64 = polish.toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 76)
+            wrapped += b64.mid(i, 76) + "\r\n";
+        QByteArray qp;
+        for (const char c : polish) {
+            qp += (uchar(c) >= 0x80 || c == '=') ? "=" + QByteArray::number(uchar(c), 16).toUpper() : QByteArray(1, c);
+            if (qp.size() % 75 == 0)
+                qp += "=\r\n";
+        }
+        QTest::newRow("base64 utf-8") << wrapped << "base64" << "utf-8";
+        QTest::newRow("base64, no charset") << wrapped << "base64" << "";
+        QTest::newRow("quoted-printable utf-8") << qp << "quoted-printable" << "UTF-8";
+        QTest::newRow("base64 latin1") << wrapped << "base64" << "iso-8859-1";
+        QTest::newRow("base64 koi8-r") << wrapped << "base64" << "koi8-r";
+        QTest::newRow("cut-off last character") << (polish.left(polish.size() - 1)).toBase64() << "base64" << "utf-8";
+        QTest::newRow("invalid utf-8 midway") << (polish + "\xff" + polish).toBase64() << "base64" << "utf-8";
+        QTest::newRow("not base64") << wrapped + "A" << "base64" << "utf-8";
+    }
+    void transferredText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, encoding);
+        QFETCH(QString, charset);
+        const std::optional<QString> name = charset.isEmpty() ? std::nullopt : std::optional<QString>(charset);
+        const QString whole = solvane::decodeText(decodeTransferEncoding(body, encoding), name);
+        QCOMPARE(decodeTransferredText(body, encoding, name), whole);
     }
 
     void encodedWords_data()
@@ -234,7 +276,12 @@ private Q_SLOTS:
 
     void fixedFormats()
     {
-        QCOMPARE(imapDateFormatter().parse(u"03-Feb-2025 10:00:00 +0100")->toSecsSinceEpoch(), 1738573200);
+        const std::optional<QDateTime> expected = QDateTime::fromSecsSinceEpoch(1738573200, Qt::UTC);
+        QCOMPARE(imapDateFormatter().parse(u"03-Feb-2025 10:00:00 +0100"), expected);
+        // INTERNALDATE pads a one-digit day with a space, which the reader trims away.
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00 +0100"), expected);
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025 10:00:00"), std::nullopt);
+        QCOMPARE(imapDateFormatter().parse(u"3-Feb-2025"), std::nullopt);
         qputenv("TZ", "Europe/Warsaw");
         const QDateTime when = QDateTime::fromSecsSinceEpoch(1738573200, Qt::UTC);
         QCOMPARE(outgoingDateFormatter().format(when), QString("Mon, 03 Feb 2025 10:00:00 +0100"));

@@ -156,6 +156,7 @@ private Q_SLOTS:
         const ParsedMessage parsed(message);
         const QString uri = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
         const QString ten = "data:image/png;base64," + QString::fromLatin1(QByteArray("ten").toBase64());
+        QVERIFY(parsed.html);
         QCOMPARE(*parsed.html, "<img src=\"" + uri + "\"><img src=\"" + ten + "\"><img src='" + uri + "'>");
         QCOMPARE(parsed.attachments.size(), 2);
         QCOMPARE(parsed.attachments[0].isInline, isInline);
@@ -191,6 +192,7 @@ private Q_SLOTS:
                                   part("Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-ID: <i>",
                                        image.toBase64())});
         const ParsedMessage parsed(message);
+        QVERIFY(parsed.html);
         QVERIFY(parsed.html->size() <= html.size() + 2 * message.size());
         QVERIFY(parsed.html->contains("data:image/png;base64,"));
         QVERIFY(parsed.html->contains("cid:i>"));

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace solvane;
 
 class KeychainTest : public QObject {
@@ -95,6 +99,25 @@ private Q_SLOTS:
         QCOMPARE(Keychain::readPassword(id).password, QString("from outside"));
         QCOMPARE(Keychain::savePassword("ours", id), std::nullopt);
         QCOMPARE(itemsOf(id).size(), 1);
+        Keychain::deletePassword(id);
+    }
+
+    // Sessions read passwords on their own worker threads while the main thread saves.
+    void readsFromSeveralThreads()
+    {
+        const QUuid id = QUuid::createUuid();
+        QCOMPARE(Keychain::savePassword("threaded", id), std::nullopt);
+        std::atomic<int> good{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&] {
+                for (int n = 0; n < 10; ++n)
+                    if (Keychain::readPassword(id).password == QString("threaded"))
+                        ++good;
+            });
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(good.load(), 40);
         Keychain::deletePassword(id);
     }
 

@@ -124,7 +124,7 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("uid");
         QTest::addColumn<QString>("name");
         QTest::newRow("inbox") << "INBOX" << 7u << 42u << "SU5CT1g=-7-42.eml";
-        QTest::newRow("plus becomes minus") << "??>" << 1u << 2u << "Pz8--1-2.eml";
+        QTest::newRow("plus becomes minus") << "?\x3f>" << 1u << 2u << "Pz8--1-2.eml";
         QTest::newRow("slash becomes underscore") << "???" << 1u << 2u << "Pz8_-1-2.eml";
         QTest::newRow("padding kept") << "a" << 4294967295u << 1u << "YQ==-4294967295-1.eml";
         QTest::newRow("path-like folder") << "../../etc" << 3u << 5u << "Li4vLi4vZXRj-3-5.eml";

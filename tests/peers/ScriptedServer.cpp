@@ -120,7 +120,7 @@ void ScriptedServer::run()
     }
     auto socket = std::make_unique<QSslSocket>();
     socket->setSocketDescriptor(server.descriptor);
-    if (tls) {
+    auto handshake = [&] {
         QFile certFile(tls->certificate), keyFile(tls->key);
         certFile.open(QIODevice::ReadOnly);
         keyFile.open(QIODevice::ReadOnly);
@@ -130,11 +130,14 @@ void ScriptedServer::run()
         socket->startServerEncryption();
         if (!socket->waitForEncrypted(stepTimeoutMs)) {
             fail(QStringLiteral("TLS handshake failed: ") + socket->errorString());
-            return;
+            return false;
         }
         QMutexLocker lock(&mutex);
         encrypted = true;
-    }
+        return true;
+    };
+    if (tls && tls->implicit && !handshake())
+        return;
 
     QByteArray pending;  // received and not yet matched by an expectation
     auto readMore = [&](int ms) {
@@ -178,6 +181,18 @@ void ScriptedServer::run()
             if (socket->state() != QAbstractSocket::UnconnectedState)
                 socket->waitForDisconnected(stepTimeoutMs);
             return;
+        case Step::startTLS:
+            if (!pending.isEmpty()) {
+                fail(QStringLiteral("bytes before the TLS handshake: \"%1\"").arg(printable(pending)));
+                return;
+            }
+            if (!tls || tls->implicit) {
+                fail(QStringLiteral("startTLS() needs a TLS configuration with implicit false"));
+                return;
+            }
+            if (!handshake())
+                return;
+            break;
         case Step::hold: {
             QDeadlineTimer deadline(stepTimeoutMs * 3);
             while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())

@@ -28,13 +28,15 @@ class ScriptedServer : public QThread
 {
 public:
     struct Step {
-        enum Kind { send, expect, pause, close, hold } kind;
+        enum Kind { send, expect, pause, close, hold, startTLS } kind;
         QByteArray bytes;
         int ms = 0;
     };
     struct TLS {
         QString certificate;  // PEM file paths
         QString key;
+        // TLS from the first byte; false: plain until a startTLS() step (STARTTLS).
+        bool implicit = true;
     };
 
     static Step send(QByteArray bytes) { return {Step::send, std::move(bytes)}; }
@@ -45,6 +47,9 @@ public:
     static Step close() { return {Step::close, {}}; }
     // Answers nothing until the client closes (a server that has gone silent).
     static Step hold() { return {Step::hold, {}}; }
+    // Starts the server side of TLS on the open connection (after a STARTTLS exchange); needs a
+    // TLS configuration with implicit false.
+    static Step startTLS() { return {Step::startTLS, {}}; }
     static QList<Step> conversation(const QByteArray &text);
 
     explicit ScriptedServer(QList<Step> script, std::optional<TLS> tls = std::nullopt);

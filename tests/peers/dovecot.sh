@@ -17,19 +17,24 @@ set -euo pipefail
 
 peers=${SOLVANE_PEERS:?set SOLVANE_PEERS}
 here=$(cd "$(dirname "$0")" && pwd)
-dir=$peers/dovecot
-users_count=40
+link=$peers/dovecot
+dir=$link
+users_count=99  # two-digit names: u01 … u99
 
-stop_instance() { # name
-  local pidfile=$dir/$1/run/master.pid pid
-  [ -s "$pidfile" ] || return 0
-  pid=$(cat "$pidfile")
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
+stop_instances() { # names…; signals all first, since each master takes a moment to wind down
+  local pids=() name pidfile pid
+  for name in "$@"; do
+    pidfile=$dir/$name/run/master.pid
+    [ -s "$pidfile" ] || continue
+    pid=$(cat "$pidfile")
+    kill -0 "$pid" 2>/dev/null && kill "$pid" && pids+=("$pid")
+    rm -f "$pidfile"
+  done
+  for pid in "${pids[@]}"; do
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-  fi
-  rm -f "$pidfile"
+  done
+  return 0
 }
 
 free_port() {
@@ -56,6 +61,7 @@ disable_plaintext_auth = yes
 auth_mechanisms = plain login
 mail_location = maildir:~/Maildir
 mail_fsync = never
+auth_failure_delay = 0
 first_valid_uid = $(id -u "$mail_uid")
 first_valid_gid = $(getent group "$mail_gid" | cut -d: -f3 || echo "$mail_gid")
 $3
@@ -72,6 +78,10 @@ service imap-login {
 }
 service anvil {
   chroot =
+  # No growing delay after failed logins from 127.0.0.1: the tests refuse passwords on purpose.
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
 }
 passdb {
   driver = passwd-file
@@ -122,26 +132,51 @@ start_instance() { # name port
   return 1
 }
 
+# Where the state really is: $peers/dovecot, or the temporary folder it links to.
+resolve_dir() {
+  if [ -L "$link" ]; then dir=$(readlink -f "$link"); else dir=$link; fi
+}
+
+# Removes the state, and the temporary folder behind the link if there is one.
+remove_state() {
+  if [ -L "$link" ]; then
+    case $dir in /tmp/solvane-dovecot.*) rm -rf "$dir" ;; esac
+    rm -f "$link"
+  else
+    rm -rf "$link"
+  fi
+}
+
 case ${1:-} in
 start)
   bash "$here/ca.sh" "$peers/ca"
-  stop_instance main
-  stop_instance fallback
-  rm -rf "$dir"
-  mkdir -p "$dir/mail" "$dir/claims"
-  chmod 1777 "$dir/claims"
+  resolve_dir
+  stop_instances main fallback
+  remove_state
+  dir=$link
   if [ "$(id -u)" -eq 0 ]; then
-    # Dovecot drops root for its workers; the mail itself belongs to the dovecot user.
+    # Dovecot drops root for its workers: the dovecot user must reach the users file and the
+    # mail. A checkout under a private folder (such as /root) is out of its reach, so the
+    # state then lives in a temporary folder that $peers/dovecot links to.
     mail_uid=dovecot mail_gid=dovecot
     owner_settings=""
+    if ! runuser -u dovecot -- test -x "$peers" 2>/dev/null; then
+      dir=$(mktemp -d /tmp/solvane-dovecot.XXXXXX)
+      chmod 0755 "$dir"
+      ln -s "$dir" "$link"
+    fi
+    mkdir -p "$dir/mail"
     chown dovecot:dovecot "$dir/mail"
   else
     mail_uid=$(id -u) mail_gid=$(id -g)
+    mkdir -p "$dir/mail"
     me=$(id -un)
     owner_settings="default_internal_user = $me
 default_login_user = $me
 default_internal_group = $(id -gn)"
   fi
+  mkdir -p "$dir/claims"
+  chmod 1777 "$dir/claims"
   {
     for i in $(seq -w 1 $users_count); do echo "u$i:{PLAIN}pw-u$i::::::"; done
     echo 'quoted:{PLAIN}q"uo\te::::::'
@@ -165,9 +200,10 @@ USERS_COUNT=$users_count
 ENV
   ;;
 stop)
-  [ -d "$dir" ] || exit 0
-  stop_instance main
-  stop_instance fallback
+  [ -e "$link" ] || exit 0
+  resolve_dir
+  stop_instances main fallback
+  if [ -L "$link" ]; then remove_state; fi
   ;;
 *)
   echo "usage: $0 start|stop" >&2

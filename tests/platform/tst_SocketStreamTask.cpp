@@ -57,6 +57,41 @@ private Q_SLOTS:
         QCOMPARE(server.handshakeDone(), code == 0);
     }
 
+    // A plain connection upgraded after the greeting (STARTTLS), verified like an implicit one.
+    void upgradeToTLS_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<int>("code");
+        QTest::newRow("good") << "good" << 0;
+        QTest::newRow("expired") << "expired" << -1201;
+    }
+    void upgradeToTLS()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(int, code);
+        ScriptedServer server({ScriptedServer::send("220 ready\r\n"), ScriptedServer::expect("STARTTLS\r\n"),
+                               ScriptedServer::send("220 go ahead\r\n"), ScriptedServer::startTLS(),
+                               ScriptedServer::expect("EHLO x\r\n"), ScriptedServer::send("250 secure\r\n")},
+                              ScriptedServer::TLS{ca + certificate + ".pem", ca + certificate + ".key", false});
+        server.begin();
+        auto c = StreamConnection::open(QStringLiteral("localhost"), server.port(), false, 10);
+        QCOMPARE(c->readLine(), QStringLiteral("220 ready"));
+        c->send("STARTTLS\r\n");
+        QCOMPARE(c->readLine(), QStringLiteral("220 go ahead"));
+        try {
+            c->startTLS();
+            QCOMPARE(code, 0);
+            c->send("EHLO x\r\n");
+            QCOMPARE(c->readLine(), QStringLiteral("250 secure"));
+            c.reset();
+            QVERIFY2(server.finish(), qPrintable(server.failure()));
+        } catch (const PlatformError &e) {
+            QCOMPARE(e.code, code);
+            c.reset();
+            server.finish();
+        }
+    }
+
     void refused()
     {
         QTcpServer probe;

@@ -3,6 +3,7 @@
 #include "mail/MailError.h"
 #include "model/Account.h"
 
+#include <QCoroTask>
 #include <QFuture>
 #include <QString>
 #include <QTest>
@@ -38,6 +39,42 @@ std::optional<MailError> mailErrorOf(QFuture<T> future)
             future.result();
     } catch (const MailError &error) {
         return error;
+    }
+    return std::nullopt;
+}
+
+namespace detail {
+inline QCoro::Task<void> capture(QCoro::Task<void> task, bool &done, std::exception_ptr &error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+}
+} // namespace detail
+
+// Runs a store coroutine to its end on this thread's event loop and hands back what it threw.
+// (QCoro::waitFor never returns when the task throws.)
+inline std::exception_ptr runTask(QCoro::Task<void> task, int ms = 120000)
+{
+    bool done = false;
+    std::exception_ptr error;
+    QCoro::Task<void> wrapper = detail::capture(std::move(task), done, error);
+    if (!QTest::qWaitFor([&] { return done; }, ms))
+        qFatal("a store task did not end");
+    return error;
+}
+
+inline std::optional<MailError> mailErrorOf(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const MailError &e) {
+        return e;
+    } catch (...) {
     }
     return std::nullopt;
 }

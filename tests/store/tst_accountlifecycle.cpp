@@ -7,6 +7,7 @@
 #include "mail/MailError.h"
 #include "model/Keychain.h"
 #include "model/MailCache.h"
+#include "model/Preferences.h"
 #include "store/MailStore.h"
 
 #include <QCoroTask>
@@ -40,16 +41,6 @@ QByteArray mail(const char *subject)
     return QByteArray("From: a@example.org\r\nSubject: ") + subject + "\r\n\r\nHi\r\n";
 }
 
-template <typename T>
-std::optional<MailError> awaitError(QCoro::Task<T> task)
-{
-    try {
-        QCoro::waitFor(std::move(task));
-    } catch (const MailError &error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 QByteArray accountsFile()
 {
@@ -79,6 +70,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir home;
+    std::unique_ptr<Preferences> preferences;
 };
 
 void TestAccountLifecycle::initTestCase()
@@ -86,6 +78,7 @@ void TestAccountLifecycle::initTestCase()
     QVERIFY(home.isValid());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    preferences = std::make_unique<Preferences>();
     QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture has not run");
     QVERIFY2(Dovecot().valid(), "the dovecot fixture has not run");
     qputenv("SOLVANE_EXTRA_CA_CERTS", solvane::testing::caCertificate().toUtf8());
@@ -102,12 +95,12 @@ void TestAccountLifecycle::addSignsInStoresAndSyncsTheInbox()
     const Dovecot::User user = dovecot.freshUser();
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("first")));
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("second")));
-    MailStore store;
+    MailStore store(preferences.get(), false);
     Account existing = localAccount(1, QStringLiteral("earlier@example.org"));
     store.setAccounts({existing});
     // The server knows only the bare user name; this preset tries the local part too.
     const Account account = dovecotAccount(dovecot, user.name + QStringLiteral("@example.org"), Provider::ID::icloud);
-    QCoro::waitFor(store.addAccount(account, user.password));
+    QVERIFY(!runTask(store.addAccount(account, user.password)));
 
     QCOMPARE(store.accounts().size(), 2);
     QCOMPARE(store.accounts().last().id, account.id);
@@ -128,9 +121,9 @@ void TestAccountLifecycle::addWithAWrongPasswordLeavesNoTrace()
 {
     Dovecot dovecot;
     const Dovecot::User user = dovecot.freshUser();
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = dovecotAccount(dovecot, user.name);
-    const auto error = awaitError(store.addAccount(account, QStringLiteral("wrong")));
+    const auto error = mailErrorOf(runTask(store.addAccount(account, QStringLiteral("wrong"))));
     QVERIFY(error && error->kind == MailError::Kind::authentication);
     QVERIFY(store.accounts().isEmpty());
     QVERIFY(store.sessions().isEmpty());
@@ -145,12 +138,12 @@ void TestAccountLifecycle::removeDeletesEverythingAndKeepsTheOthersInOrder()
     Dovecot dovecot;
     const Dovecot::User user = dovecot.freshUser();
     QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail("kept on disk")));
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account before = localAccount(1, QStringLiteral("before@example.org"));
     const Account after = localAccount(1, QStringLiteral("after@example.org"));
     store.setAccounts({before});
     const Account account = dovecotAccount(dovecot, user.name);
-    QCoro::waitFor(store.addAccount(account, user.password));
+    QVERIFY(!runTask(store.addAccount(account, user.password)));
     store.setAccounts(store.accounts() + QList<Account>{after});
     const MessageSummary summary = store.snapshots().value(account.id).messages.value(MailboxKind::inbox).first();
     QVERIFY(MailCache::saveMessage(mail("raw"), summary));
@@ -192,7 +185,7 @@ void TestAccountLifecycle::renameTrimsSpacesAndTabs()
 {
     QFETCH(QString, name);
     QFETCH(std::optional<QString>, nickname);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.rename(account.id, name);
@@ -216,7 +209,7 @@ void TestAccountLifecycle::signatureLosesTrailingSpaceAndEmptyLines()
 {
     QFETCH(QString, text);
     QFETCH(std::optional<QString>, stored);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.setSignature(text, account.id);
@@ -226,7 +219,7 @@ void TestAccountLifecycle::signatureLosesTrailingSpaceAndEmptyLines()
 
 void TestAccountLifecycle::handSignatureIsSetAndRemoved()
 {
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     HandSignature signature;
@@ -242,7 +235,7 @@ void TestAccountLifecycle::handSignatureIsSetAndRemoved()
 
 void TestAccountLifecycle::demoModeChangesMemoryOnly()
 {
-    MailStore store(true);
+    MailStore store(preferences.get(), true);
     const Account account = localAccount(1, QStringLiteral("x@example.org"));
     store.setAccounts({account});
     store.rename(account.id, QStringLiteral("Demo"));
@@ -255,7 +248,7 @@ void TestAccountLifecycle::demoModeChangesMemoryOnly()
 
 void TestAccountLifecycle::hasFolderCountsOnlyKindsThatArrived()
 {
-    MailStore store;
+    MailStore store(preferences.get(), false);
     QVERIFY(!store.hasFolder(MailboxKind::inbox, MailScope::everything()));
     const Account account = localAccount(1, QStringLiteral("x@example.org"), Provider::ID::gmx);
     store.setAccounts({account});
@@ -274,9 +267,9 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     FakeImapServer server;
     server.addUser(QStringLiteral("late"), QStringLiteral("pw"));
     server.fillMailbox(QStringLiteral("INBOX"), 3);
-    MailStore store;
+    MailStore store(preferences.get(), false);
     const Account account = localAccount(server.port(), QStringLiteral("late"));
-    QCoro::waitFor(store.addAccount(account, QStringLiteral("pw")));
+    QVERIFY(!runTask(store.addAccount(account, QStringLiteral("pw"))));
     QVERIFY(QFile::exists(MailCache::snapshotPath(account.id)));
 
     server.setHook([](const QString &line, int) {
@@ -289,7 +282,7 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     store.removeAccount(account.id);
     QVERIFY(!QFile::exists(MailCache::snapshotPath(account.id)));
     server.release();
-    QCoro::waitFor(std::move(sync));
+    QVERIFY(!runTask(std::move(sync)));
 
     QVERIFY(!store.snapshots().contains(account.id));
     QVERIFY(!store.problems().contains(account.id));

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void brokenNonIdempotentCommandIsNotRepeated_data();
     void brokenNonIdempotentCommandIsNotRepeated();
     void appendAfterAnIdleDropIsSentOnce();
+    void fallbackMoveAfterAnIdleDropCopiesOnce();
     void closeWaitsForTheRunningOperation();
     void closeWithoutConnectionSendsNothing();
     void verifyFallsBackToTheLocalPart_data();
@@ -469,6 +470,20 @@ void TestAccountSession::appendAfterAnIdleDropIsSentOnce()
     f.session->appendToSent(message).waitForFinished();
     QCOMPARE(f.count(QStringLiteral("APPEND \"Sent\" (\\Seen) {%1}").arg(message.size())), 1);
     QCOMPARE(f.server.appended(QStringLiteral("Sent")), QList<QByteArray>{message});
+}
+
+void TestAccountSession::fallbackMoveAfterAnIdleDropCopiesOnce()
+{
+    Fixture f(mapWithJunk());
+    f.server.setCapabilities(QStringLiteral("UIDPLUS"));
+    f.server.addMailbox(QStringLiteral("Archive"));
+    f.server.fillMailbox(QStringLiteral("INBOX"), 2);
+    f.session->fetchFolder(MailboxKind::inbox, 150).waitForFinished();  // leaves INBOX selected
+    f.server.dropAll();
+    f.session->move({1}, QStringLiteral("INBOX"), 1, MailboxKind::archive).waitForFinished();
+    QCOMPARE(f.count(QStringLiteral("UID COPY 1 \"Archive\"")), 1);
+    QCOMPARE(f.server.uids(QStringLiteral("Archive")).size(), 1);
+    QCOMPARE(f.server.uids(QStringLiteral("INBOX")), QList<quint32>{2});
 }
 
 void TestAccountSession::closeWaitsForTheRunningOperation()

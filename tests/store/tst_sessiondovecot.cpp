@@ -108,8 +108,6 @@ void TestSessionDovecot::folderWindowAndBodiesFromARealMailbox()
     const auto bodies = f.session->fetchBodies(uids, QStringLiteral("INBOX"), inbox.messages.first().uidValidity).result();
     QCOMPARE(bodies.size(), 20);
     QVERIFY(bodies.value(uids[3]).contains("Subject: n254"));
-    // BODY.PEEK leaves the messages unread.
-    QVERIFY(!f.flags(QStringLiteral("INBOX"), uids[3]).contains("\\Seen"));
 }
 
 void TestSessionDovecot::reconnectsTransparentlyAfterAKick()
@@ -122,6 +120,10 @@ void TestSessionDovecot::reconnectsTransparentlyAfterAKick()
     const auto after = f.session->fetchFolder(MailboxKind::inbox, 150).result();
     QCOMPARE(after.messages.size(), 2);
     QCOMPARE(after.folders.archive, std::optional<QString>(QStringLiteral("Archive")));
+    const quint32 uid = after.messages.last().uid;
+    const auto bodies = f.session->fetchBodies({uid}, QStringLiteral("INBOX"), after.messages.last().uidValidity).result();
+    QVERIFY(bodies.value(uid).contains("Subject: two"));
+    QVERIFY(!f.flags(QStringLiteral("INBOX"), uid).contains("\\Seen"));  // BODY.PEEK leaves it unread
 }
 
 void TestSessionDovecot::wrongPasswordIsRefused()
@@ -166,6 +168,7 @@ void TestSessionDovecot::recreatedFolderRefusesOldUids()
     auto viaArchive = AccountSession::create(f.account, [&] {
         FolderMap m;
         m.archive = box;
+        m.trash = QStringLiteral("Trash");
         m.junk = QStringLiteral("Junk");
         return m;
     }(), [pw = f.user.password](const QUuid &) { return std::optional<QString>(pw); });
