@@ -81,6 +81,8 @@ private Q_SLOTS:
     void providerThatFilesSentMailGetsNoCopy();
     void missingPasswordSendsNothing();
     void failedSentCopyIsTheAccountsProblem();
+    void submissionLogin_data();
+    void submissionLogin();
 };
 
 void TestStoreSend::initTestCase()
@@ -169,6 +171,43 @@ void TestStoreSend::failedSentCopyIsTheAccountsProblem()
                                  QLatin1String("The message was sent, but its copy could not be saved in Sent: ")),
                              15000);
     QCOMPARE(f.sentCount(), 0);
+}
+
+void TestStoreSend::submissionLogin_data()
+{
+    QTest::addColumn<Provider::ID>("provider");
+    QTest::addColumn<bool>("loginIsAddress");
+    QTest::newRow("iCloud signs in with the address") << Provider::ID::icloud << true;
+    QTest::newRow("Gmail signs in with the user name") << Provider::ID::gmail << false;
+    QTest::newRow("Yahoo signs in with the user name") << Provider::ID::yahoo << false;
+}
+
+void TestStoreSend::submissionLogin()
+{
+    QFETCH(Provider::ID, provider);
+    QFETCH(bool, loginIsAddress);
+    SendFixture f(true);
+    Account account = f.account;
+    account.provider = provider;
+    // The test server takes any login without "@" and refuses every address: which of the two
+    // was sent shows in the answer.
+    account.username = SMTPPeer::uniqueLogin(QStringLiteral("login"));
+    account.email = account.username + QStringLiteral("@icloud.com");
+    QVERIFY(!Keychain::savePassword(f.smtp.password, account.id));
+    const Outcome<void> sent = runToEnd(f.store->send(f.message(QStringLiteral("Login")), account, std::nullopt, false));
+    Keychain::deletePassword(account.id);
+    QVERIFY(sent.done);
+    if (loginIsAddress) {
+        QVERIFY(sent.error);
+        QVERIFY2(sent.error->startsWith(QLatin1String("The server didn't accept the email or password.")),
+                 qPrintable(*sent.error));
+        QVERIFY(f.smtp.received(account.username).isEmpty());
+    } else {
+        QCOMPARE(sent.error, std::nullopt);
+        const QList<SMTPPeer::Received> received = f.smtp.received(account.username);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].envelope.value(QLatin1String("login")).toString(), account.username);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoreSend)
