@@ -292,4 +292,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestMailStore)
-#include "tst_mailstore.moc"
+#include "tst_MailStore.moc"

@@ -49,4 +49,4 @@ void SentFooterTest::handSignatureGoesAboveTheFooter()
 }
 
 QTEST_GUILESS_MAIN(SentFooterTest)
-#include "tst_sentfooter.moc"
+#include "tst_SentFooter.moc"

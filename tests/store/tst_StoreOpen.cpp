@@ -230,4 +230,4 @@ void TestStoreOpen::demoBodies()
 }
 
 QTEST_GUILESS_MAIN(TestStoreOpen)
-#include "tst_storeopen.moc"
+#include "tst_StoreOpen.moc"

@@ -248,4 +248,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestStoreQueries)
-#include "tst_storequeries.moc"
+#include "tst_StoreQueries.moc"

@@ -295,4 +295,4 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
 }
 
 QTEST_GUILESS_MAIN(TestAccountLifecycle)
-#include "tst_accountlifecycle.moc"
+#include "tst_AccountLifecycle.moc"

@@ -231,4 +231,4 @@ void TestSessionDovecot::signInFallsBackToTheLocalPart()
 }
 
 QTEST_GUILESS_MAIN(TestSessionDovecot)
-#include "tst_sessiondovecot.moc"
+#include "tst_SessionDovecot.moc"

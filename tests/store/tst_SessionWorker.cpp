@@ -110,4 +110,4 @@ void TestSessionWorker::lastOwnerReleasedOnTheWorkerThread()
 }
 
 QTEST_GUILESS_MAIN(TestSessionWorker)
-#include "tst_sessionworker.moc"
+#include "tst_SessionWorker.moc"

@@ -570,4 +570,4 @@ void TestAccountSession::verifyUnreachableHostFailsAtOnce()
 }
 
 QTEST_GUILESS_MAIN(TestAccountSession)
-#include "tst_accountsession.moc"
+#include "tst_AccountSession.moc"

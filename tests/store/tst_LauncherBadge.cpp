@@ -112,4 +112,4 @@ int main(int argc, char **argv)
     TestLauncherBadge test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_launcherbadge.moc"
+#include "tst_LauncherBadge.moc"

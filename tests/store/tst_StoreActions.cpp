@@ -291,4 +291,4 @@ void TestStoreActions::demoActionsStayInMemory()
 }
 
 QTEST_GUILESS_MAIN(TestStoreActions)
-#include "tst_storeactions.moc"
+#include "tst_StoreActions.moc"

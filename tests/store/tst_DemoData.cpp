@@ -335,4 +335,4 @@ void DemoDataTest::buildingTouchesNoFile()
 }
 
 QTEST_GUILESS_MAIN(DemoDataTest)
-#include "tst_demodata.moc"
+#include "tst_DemoData.moc"

@@ -236,4 +236,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestStoreSync)
-#include "tst_storesync.moc"
+#include "tst_StoreSync.moc"

@@ -192,4 +192,4 @@ void TestStoreArchiveAll::removedAccountContactsNoServer()
 }
 
 QTEST_GUILESS_MAIN(TestStoreArchiveAll)
-#include "tst_storearchiveall.moc"
+#include "tst_StoreArchiveAll.moc"

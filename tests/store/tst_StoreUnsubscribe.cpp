@@ -217,4 +217,4 @@ void TestStoreUnsubscribe::doneSendersGoLastAndStayDone()
 }
 
 QTEST_MAIN(TestStoreUnsubscribe)
-#include "tst_storeunsubscribe.moc"
+#include "tst_StoreUnsubscribe.moc"

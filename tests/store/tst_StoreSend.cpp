@@ -211,4 +211,4 @@ void TestStoreSend::submissionLogin()
 }
 
 QTEST_GUILESS_MAIN(TestStoreSend)
-#include "tst_storesend.moc"
+#include "tst_StoreSend.moc"
