@@ -14,11 +14,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace solvane::test {
+
+// Points the data and config folders into `home` and trusts the test CA (the ca fixture).
+inline void usePrivateHomeAndTestCA(const QTemporaryDir &home)
+{
+    QVERIFY(home.isValid());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const QString ca = qEnvironmentVariable("SOLVANE_PEERS") + QStringLiteral("/ca/ca.pem");
+    QVERIFY2(QFile::exists(ca), "the ca fixture has not run");
+    qputenv("SOLVANE_EXTRA_CA_CERTS", ca.toUtf8());
+}
 
 // A raw message from `from` with a plain-text body.
 inline QByteArray rawMessage(const QString &from, const QString &subject, const QString &body)

@@ -50,12 +50,7 @@ private Q_SLOTS:
 
 void TestStoreActions::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    const QString ca = qEnvironmentVariable("SOLVANE_PEERS") + QStringLiteral("/ca/ca.pem");
-    QVERIFY2(QFile::exists(ca), "the ca fixture has not run");
-    qputenv("SOLVANE_EXTRA_CA_CERTS", ca.toUtf8());
+    usePrivateHomeAndTestCA(home);
 }
 
 void TestStoreActions::setReadWithTheSameValueDoesNothing()
