@@ -6,6 +6,8 @@
 #include "model/SmartInbox.h"
 #include "store/DemoData.h"
 
+#include <algorithm>
+
 namespace solvane {
 
 MailStore::MailStore(Preferences *preferences, bool demo, Environment environment, QObject *parent)
@@ -199,6 +201,13 @@ void MailStore::backfillCachedBodies()
 {
     const QList<QUuid> ids = snapshotsField.keys();
     for (const QUuid &id : ids) {
+        // Looked at read-only first: copying a list to change it costs a deep copy, and most
+        // inboxes hold no code at all.
+        const QList<MessageSummary> current =
+            std::as_const(snapshotsField).value(id).messages.value(MailboxKind::inbox);
+        if (std::none_of(current.cbegin(), current.cend(),
+                         [](const MessageSummary &s) { return s.signInCode.has_value(); }))
+            continue;
         MailCache::FolderSnapshot snapshot = snapshotsField.value(id);
         auto inbox = snapshot.messages.find(MailboxKind::inbox);
         if (inbox == snapshot.messages.end() || inbox->isEmpty())
