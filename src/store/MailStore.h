@@ -2,6 +2,7 @@
 
 #include "mail/HandSignature.h"
 #include "mail/ParsedMessage.h"
+#include "mail/OutgoingMessage.h"
 #include "model/Account.h"
 #include "model/MailCache.h"
 #include "model/MailCategory.h"
@@ -10,6 +11,7 @@
 #include "model/MessageSummary.h"
 #include "model/Preferences.h"
 #include "model/Provider.h"
+#include "model/Subscription.h"
 #include "model/UnsubscribeState.h"
 #include "platform/LauncherBadge.h"
 #include "store/AccountSession.h"
@@ -26,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -218,6 +221,66 @@ public:
     const Environment &environment() const { return env; }
     // Tests shorten the loop's pause; takes effect at the loop's next sleep.
     void setRefreshInterval(std::chrono::milliseconds interval) { env.refreshInterval = interval; }
+
+    // ==== message actions, opening, sending, unsubscribing, archive-all ======================
+    // (MailStoreActions.cpp, MailStoreOpen.cpp, MailStoreSend.cpp, MailStoreUnsubscribe.cpp,
+    // MailStoreArchiveAll.cpp)
+
+    // An edit of one summary in place; actions pair an apply with a revert.
+    using Change = std::function<void(MessageSummary &)>;
+
+    // Applies `change` to the copies of the message in its account's list of `kind`, stores and
+    // saves the snapshot (not in demo mode) and updates the badge.
+    void updateMessage(const MessageSummary &message, MailboxKind kind, const Change &change);
+    // updateMessage in the message's own list, and the same change to its server-search copy.
+    void updateEverywhere(const MessageSummary &message, const Change &change);
+    // Optimistic flag changes: applied here at once, sent through the session in the
+    // background, reverted with the account's problem set when the server refuses.
+    void setRead(const MessageSummary &message, bool read);
+    void setStarred(const MessageSummary &message);
+    // After a reply went out; a failure on the server is ignored.
+    void markAnswered(const MessageSummary &message);
+    // False, changing nothing, when the account has no archive (junk) folder.
+    bool archive(const MessageSummary &message);
+    bool reportSpam(const MessageSummary &message);
+    // Hides the message at once and moves it on the server; it reappears on failure.
+    void move(const MessageSummary &message, MailboxKind target,
+              std::optional<MailboxKind> thenRefresh);
+
+    // The body of a message: from the parsed cache, else the raw file, else the server (then
+    // written to disk). Throws MailError (or the session's error).
+    QCoro::Task<ParsedMessage> loadMessage(MessageSummary message);
+    std::optional<ParsedMessage> cachedMessage(const QString &id) const;
+    void rememberParsed(const ParsedMessage &message, const QString &id);
+    static constexpr int parsedLimit = 30;
+
+    // Submits the message over SMTP. Returns once the server accepted it; what follows (the
+    // answered mark, the Sent copy) runs in the background and never fails toward the caller.
+    QCoro::Task<void> send(OutgoingMessage message, Account from,
+                           std::optional<MessageSummary> replyingTo, bool addFooter);
+    static QString appendFooter(const QString &body, bool enabled);
+
+    // List senders of the scope's inbox, those not yet left first.
+    QList<Subscription> subscriptions(const MailScope &scope) const;
+    std::optional<UnsubscribeState> unsubscribeState(const QString &key) const;
+    // One-click, else the unsubscribe mail, else the list's page; never fails.
+    QCoro::Task<void> unsubscribe(Subscription subscription);
+    void markUnsubscribed(const QString &key);
+    QCoro::Task<bool> postOneClickUnsubscribe(QUrl url);
+    // Tests shorten the one-click request's time-out.
+    void setOneClickTimeout(std::chrono::milliseconds timeout) { oneClickTimeout = timeout; }
+
+    // Moves every inbox message of the sender to Archive in each receiving account; answers
+    // how many the servers moved, or throws the last error when none moved anything.
+    QCoro::Task<int> archiveAll(Subscription subscription);
+
+private:
+    void pushFlagChange(const MessageSummary &message, const QString &flag, bool value,
+                        Change revert);
+    QCoro::Task<void> saveToSent(QByteArray message, Account account,
+                                 std::shared_ptr<AccountSession> session);
+    std::chrono::milliseconds oneClickTimeout = std::chrono::seconds(20);
+    // ==== end of message actions ============================================================
 
 Q_SIGNALS:
     void accountsChanged();

@@ -172,7 +172,10 @@ private Q_SLOTS:
         QVERIFY(!MailCache::saveAccounts({account}));
         MailStore store(preferences.get(), true);
         QVERIFY(store.isDemo());
-        QVERIFY(store.accounts().isEmpty());
+        // The made-up accounts only, never the cached one.
+        QCOMPARE(store.accounts().size(), 6);
+        for (const Account &demo : store.accounts())
+            QVERIFY(demo.id != account.id);
         QVERIFY(store.sessions().isEmpty());
         store.startRefreshLoop();
         QVERIFY(!store.refreshLoop());

@@ -1,0 +1,104 @@
+#include "store/MailStore.h"
+
+#include "mail/HTMLText.h"
+#include "mail/MailError.h"
+#include "store/DemoData.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QThread>
+#include <QtConcurrent>
+
+namespace solvane {
+
+QCoro::Task<ParsedMessage> MailStore::loadMessage(MessageSummary message)
+{
+    const QString key = message.id();
+    if (std::optional<ParsedMessage> hit = cachedMessage(key))
+        co_return *hit;
+
+    QPointer<MailStore> self(this);
+    std::optional<QByteArray> raw = MailCache::readMessage(message);
+    if (!raw) {
+        const std::shared_ptr<AccountSession> session = sessionsField.value(message.accountID);
+        if (!session)
+            throw MailError::closed();
+        const QList<quint32> uids{message.uid};
+        QFuture<QMap<quint32, QByteArray>> fetching =
+            session->fetchBodies(uids, message.folder, message.uidValidity);
+        const QMap<quint32, QByteArray> bodies = co_await fetching;
+        const auto it = bodies.constFind(message.uid);
+        if (it == bodies.cend())
+            throw MailError::server(QStringLiteral("The message is no longer on the server."));
+        raw = *it;
+        MailCache::saveMessage(*raw, message); // a failed write only means a second fetch later
+    }
+
+    // Off the main thread, at the priority of something the user is waiting for.
+    QFuture<ParsedMessage> parsing = QtConcurrent::run([data = *raw] {
+        QThread *thread = QThread::currentThread();
+        const QThread::Priority before = thread->priority();
+        thread->setPriority(QThread::HighPriority);
+        ParsedMessage result(data);
+        // A pool thread starts out inheriting; that is no priority one can set back.
+        thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
+        return result;
+    });
+    const ParsedMessage parsed = co_await parsing;
+    if (!self)
+        co_return parsed;
+
+    rememberParsed(parsed, key);
+    if (!message.snippet) {
+        const QString snippet = makeSnippet(parsed.html, parsed.text);
+        const bool attachments = !visibleAttachments(parsed).isEmpty();
+        const Change preview = [snippet, attachments](MessageSummary &m) {
+            m.snippet = snippet;
+            m.hasAttachments = attachments;
+        };
+        updateMessage(message, message.kind, preview);
+        if (std::optional<ServerSearch> search = serverSearchField) {
+            for (MessageSummary &result : search->results) {
+                if (result.id() == key) {
+                    preview(result);
+                    setServerSearch(search);
+                    break;
+                }
+            }
+        }
+    }
+    co_return parsed;
+}
+
+std::optional<ParsedMessage> MailStore::cachedMessage(const QString &id) const
+{
+    if (isDemoField)
+        return DemoData::openedMessage(message(id)); // no files, no sessions: made-up bodies
+    const auto it = parsedField.constFind(id);
+    if (it == parsedField.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void MailStore::rememberParsed(const ParsedMessage &message, const QString &id)
+{
+    ParsedMessages parsed = parsedField;
+    parsed.insert(id, message);
+    setParsed(parsed);
+
+    QStringList order = parsedOrderField;
+    order.removeAll(id);
+    order.append(id);
+    setParsedOrder(order);
+
+    while (parsedOrderField.size() > parsedLimit) {
+        QStringList shorter = parsedOrderField;
+        const QString oldest = shorter.takeFirst();
+        setParsedOrder(shorter);
+        ParsedMessages fewer = parsedField;
+        fewer.remove(oldest);
+        setParsed(fewer);
+    }
+}
+
+} // namespace solvane
