@@ -139,8 +139,13 @@ check('reading tools over the real server', async () => {
 
   const listed = await ok(client, 'list_messages', { inbox: ` ${alice.name.toUpperCase()}@TEST ` });
   assert.equal(listed.total, 3);
-  assert.deepEqual(listed.messages.map((m) => m.subject), ['Your verification code is 482913', 'Quarterly plan', 'Big sale']);
-  const plan = listed.messages[1];
+  // doveadm save stamps every message with the time of saving (the date the list sorts by),
+  // so the seeded order is not the listed one: newest first is what holds.
+  assert.deepEqual(listed.messages.map((m) => m.subject).sort(), ['Big sale', 'Quarterly plan', 'Your verification code is 482913']);
+  const dates = listed.messages.map((m) => m.date);
+  assert.deepEqual(dates, [...dates].sort().reverse());
+  const bySubject = (subject) => listed.messages.find((m) => m.subject === subject);
+  const plan = bySubject('Quarterly plan');
   assert.equal(plan.from, 'Boss');
   assert.equal(plan.mailbox, 'inbox');
   assert.equal(plan.unread, true);
@@ -154,13 +159,13 @@ check('reading tools over the real server', async () => {
   assert.equal(read.text.trim(), 'Please read the plan before Monday.');
   assert.deepEqual(read.attachments, []);
   assert.deepEqual(read.cc, []);
-  const sale = await ok(client, 'read_message', { id: listed.messages[2].id });
+  const sale = await ok(client, 'read_message', { id: bySubject('Big sale').id });
   assert.equal(sale.unsubscribe, '<https://shop.test/u>');
 
   const code = await ok(client, 'get_sign_in_code');
   assert.equal(code.code, '482913');
   assert.equal(code.from, 'Bank');
-  assert.equal(code.id, listed.messages[0].id);
+  assert.equal(code.id, bySubject('Your verification code is 482913').id);
   const recent = await ok(client, 'get_sign_in_code', { within_minutes: 0 });
   assert.equal(recent.code, '482913', 'a code of seconds ago is inside the one minute that 0 stands for');
 
