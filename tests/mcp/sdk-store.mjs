@@ -204,9 +204,16 @@ check('the permission gate follows the setting written by another process', asyn
 
 check('archive_message followed at once by the end of input still archives', async () => {
   seedRun('permission', 'on');
-  const { client, transport } = await connect();
-  const { messages } = await ok(client, 'list_messages', { inbox: `${alice.name}@test` });
+  const listing = await connect();
+  const { messages } = await ok(listing.client, 'list_messages', { inbox: `${alice.name}@test` });
   const plan = messages.find((m) => m.subject === 'Quarterly plan');
+  await listing.client.close();
+  await ended(listing.transport);
+
+  // A fresh process knows the message from the saved lists alone and has no connection yet:
+  // the move still has to sign in when input ends, which a process that does not wait for
+  // its own changes would cut off.
+  const { client, transport } = await connect();
   const archived = client.callTool({ name: 'archive_message', arguments: { id: plan.id } });
   transport.endInput();
   const result = await archived;
