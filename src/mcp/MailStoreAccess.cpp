@@ -3,6 +3,8 @@
 #include "mcp/OneShot.h"
 
 #include <QCoroTimer>
+
+#include <algorithm>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QFuture>
@@ -13,13 +15,33 @@ MailStoreAccess::MailStoreAccess()
     : preferences(std::make_unique<Preferences>()),
       store(std::make_unique<MailStore>(preferences.get(), /*demo=*/false))
 {
+    // What MailStore::messages reads: the accounts (for the scope), their lists, and the
+    // messages hidden while they move.
+    const auto forget = [this] { kept.clear(); };
+    QObject::connect(store.get(), &MailStore::accountsChanged, [this] {
+        kept.clear();
+        names.clear();
+    });
+    QObject::connect(store.get(), &MailStore::snapshotsChanged, forget);
+    QObject::connect(store.get(), &MailStore::pendingRemovalsChanged, forget);
 }
 
 MailStoreAccess::~MailStoreAccess() = default;
 
 QList<Account> MailStoreAccess::accounts() const { return store->accounts(); }
 QList<Account> MailStoreAccess::orderedAccounts() const { return store->orderedAccounts(); }
-QString MailStoreAccess::displayName(const Account &account) const { return store->displayName(account); }
+QString MailStoreAccess::displayName(const Account &account) const
+{
+    const auto known = names.constFind(account.id);
+    if (known != names.cend())
+        return *known;
+    const QString name = store->displayName(account);
+    // Only an account the store holds is remembered: its label changes with the accounts.
+    if (std::any_of(store->accounts().cbegin(), store->accounts().cend(),
+                    [&](const Account &held) { return held == account; }))
+        names.insert(account.id, name);
+    return name;
+}
 
 std::optional<QString> MailStoreAccess::problem(const QUuid &accountID) const
 {
@@ -33,7 +55,15 @@ SenderRules MailStoreAccess::senderRules() const { return preferences->senderRul
 
 QList<MessageSummary> MailStoreAccess::messages(MailboxKind kind, const MailScope &scope) const
 {
-    return store->messages(kind, scope);
+    for (const KeptList &entry : std::as_const(kept))
+        if (entry.kind == kind && entry.scope == scope)
+            return entry.list;
+    // Kinds times the scopes an assistant names: a handful, but never without end.
+    constexpr qsizetype maxKept = 32;
+    if (kept.size() >= maxKept)
+        kept.clear();
+    kept.append(KeptList{kind, scope, store->messages(kind, scope)});
+    return kept.last().list;
 }
 
 QList<MessageSummary> MailStoreAccess::messages(MailCategory category, const MailScope &scope) const

@@ -41,6 +41,19 @@ public:
 private:
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<MailStore> store;
+
+    // Merged and sorted lists as the store last answered them, kept until one of the fields
+    // they are made from changes: a listing call then costs no copy and no sort of every
+    // cached message.
+    struct KeptList
+    {
+        MailboxKind kind;
+        MailScope scope;
+        QList<MessageSummary> list;
+    };
+    mutable QList<KeptList> kept;
+    // Each account's label depends on every other account; worked out once per change of them.
+    mutable QHash<QUuid, QString> names;
 };
 
 } // namespace solvane

@@ -193,6 +193,11 @@ check('the permission gate follows the setting written by another process', asyn
   seedRun('permission', 'on');
   assert.deepEqual(await ok(client, 'mark_read', { id: lunch.id }), { ok: true, id: lunch.id, read: true });
   assert.deepEqual(await ok(client, 'star_message', { id: lunch.id }), { ok: true, id: lunch.id, starred: true });
+  // The lists the server answered before the changes must not be answered again.
+  const [after] = (await ok(client, 'list_messages', { inbox: `${bob.name}@test` })).messages;
+  assert.equal(after.unread, false);
+  assert.equal(after.starred, true);
+  assert.deepEqual((await ok(client, 'list_messages', { mailbox: 'starred' })).messages.map((m) => m.id), [lunch.id]);
   seedRun('permission', 'off');
   assert.equal(await failure(client, 'mark_read', { id: lunch.id, read: false }), refusal);
   await client.close();
