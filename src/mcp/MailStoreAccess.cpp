@@ -3,11 +3,11 @@
 #include "mcp/OneShot.h"
 
 #include <QCoroTimer>
-
-#include <algorithm>
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
-#include <QFuture>
+
+#include <algorithm>
 
 namespace solvane {
 
