@@ -121,18 +121,29 @@ QString StoreTools::dateText(const QDateTime &date)
     return date.toUTC().toString(Qt::ISODate);
 }
 
-QJsonObject StoreTools::messageJSON(const MessageSummary &summary) const
+StoreTools::Describing StoreTools::describing() const
 {
-    QString inbox;
-    for (const Account &account : store->accounts()) {
-        if (account.id == summary.accountID) {
-            inbox = store->displayName(account);
-            break;
-        }
+    Describing with;
+    for (const Account &account : store->accounts())
+        with.inboxNames.insert(account.id, store->displayName(account));
+    with.rules = store->senderRules();
+    return with;
+}
+
+QJsonObject StoreTools::messageJSON(const MessageSummary &summary, const Describing &with) const
+{
+    if (!(with == describedWith)) {
+        described.clear();
+        describedWith = with;
     }
+    const QString key = summary.id();
+    const auto kept = described.constFind(key);
+    if (kept != described.cend() && kept->summary == summary)
+        return kept->json;
+
     QJsonObject object{
-        {"id", summary.id()},
-        {"inbox", inbox},
+        {"id", key},
+        {"inbox", with.inboxNames.value(summary.accountID)},
         {"mailbox", rawValue(summary.kind)},
         {"from", summary.from ? nameOrEmail(*summary.from) : QString()},
         {"to", namesOf(summary.to)},
@@ -143,11 +154,17 @@ QJsonObject StoreTools::messageJSON(const MessageSummary &summary) const
         {"has_attachments", summary.hasAttachments},
     };
     if (summary.kind == MailboxKind::inbox)
-        object.insert("pile", rawValue(categorize(summary, store->senderRules())));
+        object.insert("pile", rawValue(categorize(summary, with.rules)));
     if (summary.snippet && !summary.snippet->isEmpty())
         object.insert("snippet", *summary.snippet);
     if (summary.signInCode)
         object.insert("sign_in_code", *summary.signInCode);
+
+    // Bounded by the messages an account keeps cached, but never without end.
+    constexpr qsizetype maxDescribed = 5000;
+    if (described.size() >= maxDescribed)
+        described.clear();
+    described.insert(key, Described{summary, object});
     return object;
 }
 

@@ -38,7 +38,17 @@ public:
     QCoro::Task<> refreshIfStale(std::chrono::seconds maxAge);
     std::variant<MailScope, MCPServer::ToolError> resolveInbox(const std::optional<QString> &inbox) const;
     std::variant<MessageSummary, MCPServer::ToolError> message(const QJsonValue &id) const;
-    QJsonObject messageJSON(const MessageSummary &summary) const;
+    // What each message of one reply is described with, looked up once per reply rather than
+    // once per message: the inbox names and the sender rules.
+    struct Describing
+    {
+        QHash<QUuid, QString> inboxNames;
+        SenderRules rules;
+        bool operator==(const Describing &) const = default;
+    };
+    Describing describing() const;
+    QJsonObject messageJSON(const MessageSummary &summary, const Describing &with) const;
+    QJsonObject messageJSON(const MessageSummary &summary) const { return messageJSON(summary, describing()); }
     QJsonObject inboxJSON(const Account &account) const;
     static QString dateText(const QDateTime &date);
     static QString nameOrEmail(const MailAddress &address);
@@ -66,6 +76,16 @@ private:
     // runs waits for it instead of reading the lists from before it.
     std::shared_ptr<OneShot> inboxRefresh;
     QHash<QString, MessageSummary> found;
+    // Messages described before, with the summary and the names and rules they were described
+    // from: an assistant lists the same messages again and again, and a summary equal to the
+    // kept one describes the same way.
+    struct Described
+    {
+        MessageSummary summary;
+        QJsonObject json;
+    };
+    mutable Describing describedWith;
+    mutable QHash<QString, Described> described;
 };
 
 } // namespace solvane

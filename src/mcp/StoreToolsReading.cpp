@@ -65,7 +65,7 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::listMessages(QJsonObject argument
     const bool others = pile == QLatin1String("other");
     const bool unreadOnly = ToolArguments::boolean(arguments, "unread_only", false);
     const int limit = ToolArguments::integer(arguments, "limit", 25, 1, maxListed);
-    const SenderRules rules = store->senderRules();
+    const Describing with = describing();
 
     QJsonArray messages;
     int total = 0;
@@ -73,12 +73,12 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::listMessages(QJsonObject argument
         if (unreadOnly && summary.isSeen)
             continue;
         if (category || others) {
-            const MailCategory is = categorize(summary, rules);
+            const MailCategory is = categorize(summary, with.rules);
             if (others ? is == MailCategory::important : is != *category)
                 continue;
         }
         if (total++ < limit)
-            messages.append(messageJSON(summary));
+            messages.append(messageJSON(summary, with));
     }
     co_return QJsonObject{{"messages", messages}, {"total", total}};
 }
@@ -94,11 +94,12 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::searchMessages(QJsonObject argume
     const int limit = ToolArguments::integer(arguments, "limit", 15, 1, 50);
 
     const QList<MessageSummary> hits = co_await store->searchServers(query, std::get<MailScope>(resolved), limit);
+    const Describing with = describing();
     QJsonArray messages;
     for (const MessageSummary &hit : hits) {
         found.insert(hit.id(), hit);
         if (messages.size() < maxSearchHits)
-            messages.append(messageJSON(hit));
+            messages.append(messageJSON(hit, with));
     }
     co_return QJsonObject{{"messages", messages}};
 }

@@ -123,18 +123,27 @@ check('tools/list, ping and tool errors', async () => {
   }
   assert.deepEqual(await client.ping(), {});
 
-  const unavailable = await client.callTool({ name: 'list_inboxes', arguments: {} });
-  assert.equal(unavailable.isError, true);
-  assert.equal(text(unavailable), "The mailbox isn't available to the server yet.");
-  const unknown = await client.callTool({ name: 'send_everything', arguments: {} });
-  assert.equal(unknown.isError, true);
-  assert.equal(text(unknown), 'Unknown tool send_everything.');
+  // A private home holds no accounts: every call, an unknown name included, says so.
+  for (const name of ['list_inboxes', 'send_everything']) {
+    const none = await client.callTool({ name, arguments: {} });
+    assert.equal(none.isError, true);
+    assert.equal(text(none), 'No inboxes yet. Add one in the Solvane app first.');
+  }
   await client.close();
   await ended(transport);
+
+  // With accounts, a name outside the catalogue is a tool error of its own.
+  const scripted = await connect(scriptedServer);
+  const unknown = await scripted.client.callTool({ name: 'send_everything', arguments: {} });
+  assert.equal(unknown.isError, true);
+  assert.equal(text(unknown), 'Unknown tool send_everything.');
+  await scripted.client.close();
+  await ended(scripted.transport);
 });
 
 check('many requests at once are each answered under their own id', async () => {
-  const { client, transport } = await connect(solvane);
+  // The scripted tools claim accounts, so each unknown name gets an answer of its own.
+  const { client, transport } = await connect(scriptedServer);
   const asked = [];
   for (let i = 0; i < 20; i++) {
     asked.push(client.ping().then((r) => ['ping', r]));

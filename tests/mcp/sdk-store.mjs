@@ -139,8 +139,13 @@ check('reading tools over the real server', async () => {
 
   const listed = await ok(client, 'list_messages', { inbox: ` ${alice.name.toUpperCase()}@TEST ` });
   assert.equal(listed.total, 3);
-  assert.deepEqual(listed.messages.map((m) => m.subject), ['Your verification code is 482913', 'Quarterly plan', 'Big sale']);
-  const plan = listed.messages[1];
+  // doveadm save stamps every message with the time of saving (the date the list sorts by),
+  // so the seeded order is not the listed one: newest first is what holds.
+  assert.deepEqual(listed.messages.map((m) => m.subject).sort(), ['Big sale', 'Quarterly plan', 'Your verification code is 482913']);
+  const dates = listed.messages.map((m) => m.date);
+  assert.deepEqual(dates, [...dates].sort().reverse());
+  const bySubject = (subject) => listed.messages.find((m) => m.subject === subject);
+  const plan = bySubject('Quarterly plan');
   assert.equal(plan.from, 'Boss');
   assert.equal(plan.mailbox, 'inbox');
   assert.equal(plan.unread, true);
@@ -154,13 +159,13 @@ check('reading tools over the real server', async () => {
   assert.equal(read.text.trim(), 'Please read the plan before Monday.');
   assert.deepEqual(read.attachments, []);
   assert.deepEqual(read.cc, []);
-  const sale = await ok(client, 'read_message', { id: listed.messages[2].id });
+  const sale = await ok(client, 'read_message', { id: bySubject('Big sale').id });
   assert.equal(sale.unsubscribe, '<https://shop.test/u>');
 
   const code = await ok(client, 'get_sign_in_code');
   assert.equal(code.code, '482913');
   assert.equal(code.from, 'Bank');
-  assert.equal(code.id, listed.messages[0].id);
+  assert.equal(code.id, bySubject('Your verification code is 482913').id);
   const recent = await ok(client, 'get_sign_in_code', { within_minutes: 0 });
   assert.equal(recent.code, '482913', 'a code of seconds ago is inside the one minute that 0 stands for');
 
@@ -188,6 +193,11 @@ check('the permission gate follows the setting written by another process', asyn
   seedRun('permission', 'on');
   assert.deepEqual(await ok(client, 'mark_read', { id: lunch.id }), { ok: true, id: lunch.id, read: true });
   assert.deepEqual(await ok(client, 'star_message', { id: lunch.id }), { ok: true, id: lunch.id, starred: true });
+  // The lists the server answered before the changes must not be answered again.
+  const [after] = (await ok(client, 'list_messages', { inbox: `${bob.name}@test` })).messages;
+  assert.equal(after.unread, false);
+  assert.equal(after.starred, true);
+  assert.deepEqual((await ok(client, 'list_messages', { mailbox: 'starred' })).messages.map((m) => m.id), [lunch.id]);
   seedRun('permission', 'off');
   assert.equal(await failure(client, 'mark_read', { id: lunch.id, read: false }), refusal);
   await client.close();
@@ -199,9 +209,16 @@ check('the permission gate follows the setting written by another process', asyn
 
 check('archive_message followed at once by the end of input still archives', async () => {
   seedRun('permission', 'on');
-  const { client, transport } = await connect();
-  const { messages } = await ok(client, 'list_messages', { inbox: `${alice.name}@test` });
+  const listing = await connect();
+  const { messages } = await ok(listing.client, 'list_messages', { inbox: `${alice.name}@test` });
   const plan = messages.find((m) => m.subject === 'Quarterly plan');
+  await listing.client.close();
+  await ended(listing.transport);
+
+  // A fresh process knows the message from the saved lists alone and has no connection yet:
+  // the move still has to sign in when input ends, which a process that does not wait for
+  // its own changes would cut off.
+  const { client, transport } = await connect();
   const archived = client.callTool({ name: 'archive_message', arguments: { id: plan.id } });
   transport.endInput();
   const result = await archived;
