@@ -50,7 +50,14 @@ std::optional<QDateTime> PosixDateFormat::parse(QStringView text) const
     const UDate date = local().parse(input, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(date), Qt::UTC);
+    // ICU reads any number of year digits ("4-Mar-20250"). A date outside years 1 to 9999 is
+    // no real date, and the cache could not store it: one such message would make its whole
+    // folder list unreadable at the next start.
+    const QDateTime result = QDateTime::fromMSecsSinceEpoch(qint64(date), Qt::UTC);
+    const int year = result.date().year();
+    if (year < 1 || year > 9999)
+        return std::nullopt;
+    return result;
 }
 
 QString PosixDateFormat::format(const QDateTime &date) const

@@ -104,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("no offset") << "17-Jul-1996 02:44:25" << QDateTime();
         QTest::newRow("bad month") << "17-Foo-1996 02:44:25 +0000" << QDateTime();
         QTest::newRow("garbage") << "yesterday" << QDateTime();
+        // Beyond what the cache can store: taken, it would make the folder list unreadable.
+        QTest::newRow("five-digit year") << "4-Mar-20250 09:15:00 +0100" << QDateTime();
     }
     void internalDate()
     {

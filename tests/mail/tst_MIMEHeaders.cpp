@@ -263,6 +263,7 @@ private Q_SLOTS:
         QTest::newRow("garbage") << "yesterday" << qint64(-1);
         QTest::newRow("hour 25") << "Mon, 3 Feb 2025 25:00:00 +0100" << qint64(-1);
         QTest::newRow("trailing text") << "Mon, 3 Feb 2025 10:00:00 +0100 junk" << qint64(-1);
+        QTest::newRow("five-digit year") << "Tue, 4 Mar 20250 09:15:00 +0100" << qint64(-1);
     }
     void dates()
     {
