@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 
 namespace solvane::JSONWriter {
@@ -13,11 +14,19 @@ constexpr char hexDigits[] = "0123456789abcdef";
 // The longest form one UTF-16 unit or one byte can take: "\u00XX".
 constexpr qsizetype maxEscapeLength = 6;
 
-// Writes the escape of an ASCII character that JSON does not allow bare inside a string, or
-// nothing (returning `at`) for one that it does.
+// Which bytes go into a string as they are: everything but the controls, quote and backslash.
+// A table, because the result texts are escaped byte by byte into every reply line.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c)
+        plain[size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// Writes an ASCII character, escaped when JSON does not allow it bare inside a string.
 char *escapeASCII(char *at, unsigned char c)
 {
-    if (c >= 0x20 && c != '"' && c != '\\') {
+    if (plainBytes[c]) {
         *at++ = char(c);
         return at;
     }
@@ -128,7 +137,7 @@ void appendEscaped(QByteArray &out, QByteArrayView utf8)
     char *at = grow(out, utf8.size() * maxEscapeLength);
     for (const char byte : utf8) {
         const auto c = uchar(byte);
-        if (c >= 0x80)
+        if (plainBytes[c]) [[likely]]
             *at++ = byte;
         else
             at = escapeASCII(at, c);

@@ -153,15 +153,21 @@ StoreTools::Describing StoreTools::describing() const
 
 QJsonObject StoreTools::messageJSON(const MessageSummary &summary, const Describing &with) const
 {
-    return describe(summary, with).json;
+    describeWith(with);
+    return describe(summary).json;
 }
 
-const StoreTools::Described &StoreTools::describe(const MessageSummary &summary, const Describing &with) const
+void StoreTools::describeWith(const Describing &with) const
 {
     if (!(with == describedWith)) {
         described.clear();
         describedWith = with;
     }
+}
+
+const StoreTools::Described &StoreTools::describe(const MessageSummary &summary) const
+{
+    const Describing &with = describedWith;
     const Identity identity{summary.accountID, summary.folder, summary.uidValidity, summary.uid};
     const auto kept = described.constFind(identity);
     if (kept != described.cend() && kept->summary == summary)
@@ -198,10 +204,10 @@ const StoreTools::Described &StoreTools::describe(const MessageSummary &summary,
 
 QJsonObject StoreTools::listingJSON(const Listing &listing) const
 {
-    const Describing with = describing();
+    describeWith(describing());
     QJsonArray messages;
     for (const MessageSummary &summary : listing.shown)
-        messages.append(describe(summary, with).json);
+        messages.append(describe(summary).json);
     QJsonObject object{{"messages", messages}};
     if (listing.total)
         object.insert("total", *listing.total);
@@ -211,7 +217,7 @@ QJsonObject StoreTools::listingJSON(const Listing &listing) const
 QByteArray StoreTools::listingText(const Listing &listing) const
 {
     // Exactly what the indented writer makes of listingJSON, from the kept message texts.
-    const Describing with = describing();
+    describeWith(describing());
     QByteArray text;
     text.reserve(64 + listing.shown.size() * 640);
     text.append("{\n");
@@ -219,7 +225,7 @@ QByteArray StoreTools::listingText(const Listing &listing) const
     text.append("\"messages\": [\n");
     for (qsizetype i = 0; i < listing.shown.size(); ++i) {
         JSONWriter::appendIndent(text, 2);
-        text.append(describe(listing.shown.at(i), with).text);
+        text.append(describe(listing.shown.at(i)).text);
         text.append(i + 1 < listing.shown.size() ? ",\n" : "\n");
     }
     JSONWriter::appendIndent(text, 1);

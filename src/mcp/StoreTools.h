@@ -111,7 +111,10 @@ private:
             return qHashMulti(seed, identity.accountID, identity.folder, identity.uidValidity, identity.uid);
         }
     };
-    const Described &describe(const MessageSummary &summary, const Describing &with) const;
+    // Forgets every kept text when the names or rules differ from those they were made with;
+    // describe() then works with these.
+    void describeWith(const Describing &with) const;
+    const Described &describe(const MessageSummary &summary) const;
     mutable Describing describedWith;
     mutable QHash<Identity, Described> described;
 };
