@@ -38,8 +38,11 @@ QJsonObject errorReply(const QJsonValue &id, int code, const QString &message)
 QCoro::Task<MCPServer::TextResult> MCPServer::Tools::callText(QString name, QJsonObject arguments)
 {
     ToolResult result = co_await call(std::move(name), std::move(arguments));
-    if (const auto *value = std::get_if<QJsonValue>(&result))
-        co_return resultBytes(*value);
+    if (const auto *value = std::get_if<QJsonValue>(&result)) {
+        QByteArray escaped;
+        JSONWriter::appendEscaped(escaped, resultBytes(*value));
+        co_return escaped;
+    }
     co_return std::get<ToolError>(std::move(result));
 }
 
@@ -209,16 +212,14 @@ void MCPServer::reply(const QJsonValue &id, const QJsonObject &result)
 void MCPServer::writeToolReply(const QJsonValue &id, const TextResult &result)
 {
     // Written by hand rather than through a QJsonObject: the result text is the bulk of the
-    // line, and this way it is escaped once, straight from the bytes the tool produced.
+    // line, and it comes escaped from the tool, which may have kept it so from earlier calls.
     const auto *text = std::get_if<QByteArray>(&result);
-    QByteArray line;
-    line.reserve((text ? text->size() + text->size() / 4 : 0) + 128);
-    line.append(R"({"jsonrpc":"2.0","id":)");
+    QByteArray line = R"({"jsonrpc":"2.0","id":)";
     JSONWriter::appendValue(line, id, JSONWriter::Layout::compact);
     line.append(R"(,"result":{"content":[{"type":"text","text":)");
     if (text) {
         line.append('"');
-        JSONWriter::appendEscaped(line, *text);
+        line.append(*text);
         line.append('"');
     } else {
         JSONWriter::appendString(line, std::get<ToolError>(result).errorDescription);

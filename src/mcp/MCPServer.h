@@ -33,7 +33,8 @@ public:
 
     // What a tool yields: a JSON object or array, or its failure.
     using ToolResult = std::variant<QJsonValue, ToolError>;
-    // A tool's result as its reply carries it: the indented JSON text in UTF-8, or its failure.
+    // A tool's result as its reply line carries it: the indented JSON text in UTF-8, already
+    // escaped for use inside a JSON string (JSONWriter::appendEscaped), or its failure.
     using TextResult = std::variant<QByteArray, ToolError>;
 
     // The mail tools behind "tools/call". The dispatcher checks for accounts and for a
@@ -44,8 +45,9 @@ public:
         virtual ~Tools() = default;
         virtual bool hasAccounts() const = 0;
         virtual QCoro::Task<ToolResult> call(QString name, QJsonObject arguments) = 0;
-        // The same call with its value already written as the result text (resultBytes of
-        // call()'s value). Tools that keep their answers written override it to send those.
+        // The same call with its value already written as the escaped result text (resultBytes
+        // of call()'s value, escaped). Tools that keep their answers written override it to
+        // send those.
         virtual QCoro::Task<TextResult> callText(QString name, QJsonObject arguments);
         // Awaited once input has ended and no call is in flight, just before the process
         // ends: the place to wait for background changes that must still reach a server.

@@ -199,7 +199,9 @@ const StoreTools::Described &StoreTools::describe(const MessageSummary &summary)
     constexpr int listedDepth = 2; // result object, "messages" array, message
     QByteArray text;
     JSONWriter::appendValue(text, object, JSONWriter::Layout::indented, listedDepth);
-    return *described.insert(identity, Described{summary, std::move(object), std::move(text)});
+    QByteArray escaped;
+    JSONWriter::appendEscaped(escaped, text);
+    return *described.insert(identity, Described{summary, std::move(object), std::move(escaped)});
 }
 
 QJsonObject StoreTools::listingJSON(const Listing &listing) const
@@ -216,27 +218,29 @@ QJsonObject StoreTools::listingJSON(const Listing &listing) const
 
 QByteArray StoreTools::listingText(const Listing &listing) const
 {
-    // Exactly what the indented writer makes of listingJSON, from the kept message texts.
+    // Exactly what the indented writer makes of listingJSON, escaped, from the kept message
+    // texts; the frame around them is escaped as it is written.
     describeWith(describing());
     QByteArray text;
-    text.reserve(64 + listing.shown.size() * 640);
-    text.append("{\n");
+    text.reserve(64 + listing.shown.size() * 720);
+    const auto frame = [&text](QByteArrayView part) { JSONWriter::appendEscaped(text, part); };
+    frame("{\n");
     JSONWriter::appendIndent(text, 1);
-    text.append("\"messages\": [\n");
+    frame("\"messages\": [\n");
     for (qsizetype i = 0; i < listing.shown.size(); ++i) {
         JSONWriter::appendIndent(text, 2);
-        text.append(describe(listing.shown.at(i)).text);
-        text.append(i + 1 < listing.shown.size() ? ",\n" : "\n");
+        text.append(describe(listing.shown.at(i)).escaped);
+        frame(i + 1 < listing.shown.size() ? ",\n" : "\n");
     }
     JSONWriter::appendIndent(text, 1);
-    text.append(']');
+    frame("]");
     if (listing.total) {
-        text.append(",\n");
+        frame(",\n");
         JSONWriter::appendIndent(text, 1);
-        text.append("\"total\": ");
+        frame("\"total\": ");
         JSONWriter::appendInteger(text, *listing.total);
     }
-    text.append("\n}");
+    frame("\n}");
     return text;
 }
 

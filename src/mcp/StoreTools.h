@@ -91,12 +91,13 @@ private:
     // Messages described before, with the summary and the names and rules they were described
     // from: an assistant lists the same messages again and again, and a summary equal to the
     // kept one describes the same way. `text` is the object written indented as a listing
-    // holds it (two levels deep), so a listing costs a copy of each message's text.
+    // holds it (two levels deep), and escaped as the reply line carries it, so a listing costs
+    // a copy of each message's text.
     struct Described
     {
         MessageSummary summary;
         QJsonObject json;
-        QByteArray text;
+        QByteArray escaped;
     };
     // What a message key is made of, without spelling the key out for every lookup.
     struct Identity

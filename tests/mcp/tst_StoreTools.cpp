@@ -1,5 +1,6 @@
 #include "FakeToolStore.h"
 #include "Wire.h"
+#include "mcp/JSONWriter.h"
 #include "mcp/StoreTools.h"
 #include "mcp/ToolArguments.h"
 
@@ -324,8 +325,9 @@ private Q_SLOTS:
         QCOMPARE(other.value("unread").toBool(), false);
     }
 
-    // The listing tools send texts kept per message; they must be the very bytes the generic
-    // writer makes of the tools' values, also after a listed message has changed.
+    // The listing tools send texts kept per message, escaped for the reply line; they must be
+    // the very bytes the generic writer makes of the tools' values, also after a listed message
+    // has changed.
     void listingTexts_data()
     {
         QTest::addColumn<QString>("tool");
@@ -356,7 +358,9 @@ private Q_SLOTS:
                 QCOMPARE(std::get<MCPServer::ToolError>(text).errorDescription, failure->errorDescription);
                 return;
             }
-            QCOMPARE(std::get<QByteArray>(text), MCPServer::resultBytes(std::get<QJsonValue>(value)));
+            QByteArray expected;
+            JSONWriter::appendEscaped(expected, MCPServer::resultBytes(std::get<QJsonValue>(value)));
+            QCOMPARE(std::get<QByteArray>(text), expected);
             // A change of a listed message shows in the next listing.
             awkward.isSeen = !awkward.isSeen;
             awkward.subject += QStringLiteral(" (edited)");
@@ -368,8 +372,10 @@ private Q_SLOTS:
     {
         fillInbox(2);
         const auto text = [this] {
-            return QJsonDocument::fromJson(std::get<QByteArray>(QCoro::waitFor(tools->callText("list_messages", {}))))
-                .object().value("messages").toArray().at(0).toObject();
+            // The text comes escaped for a JSON string: read it as one first.
+            const QByteArray escaped = std::get<QByteArray>(QCoro::waitFor(tools->callText("list_messages", {})));
+            const QString text = QJsonDocument::fromJson("[\"" + escaped + "\"]").array().at(0).toString();
+            return QJsonDocument::fromJson(text.toUtf8()).object().value("messages").toArray().at(0).toObject();
         };
         QCOMPARE(text().value("unread").toBool(), true);
         fake->listed.last().isSeen = true;
