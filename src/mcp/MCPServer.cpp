@@ -1,5 +1,6 @@
 #include "mcp/MCPServer.h"
 
+#include "mcp/JSONWriter.h"
 #include "mcp/LineReader.h"
 
 #include <QJsonDocument>
@@ -32,13 +33,18 @@ QJsonObject errorReply(const QJsonValue &id, int code, const QString &message)
                        {"error", QJsonObject{{"code", code}, {"message", message}}}};
 }
 
-QJsonObject toolReply(const QString &text, bool isError)
-{
-    return QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}},
-                       {"isError", isError}};
-}
-
 } // namespace
+
+QCoro::Task<MCPServer::TextResult> MCPServer::Tools::callText(QString name, QJsonObject arguments)
+{
+    ToolResult result = co_await call(std::move(name), std::move(arguments));
+    if (const auto *value = std::get_if<QJsonValue>(&result)) {
+        QByteArray escaped;
+        JSONWriter::appendEscaped(escaped, resultBytes(*value));
+        co_return escaped;
+    }
+    co_return std::get<ToolError>(std::move(result));
+}
 
 MCPServer::MCPServer(int outputDescriptor, std::unique_ptr<Tools> tools, QObject *parent)
     : QObject(parent), output(outputDescriptor), tools(std::move(tools))
@@ -138,9 +144,9 @@ QJsonObject MCPServer::initializeResult(const QJsonObject &params) const
 QCoro::Task<> MCPServer::callTool(QJsonValue id, QString name, QJsonObject arguments)
 {
     QPointer<MCPServer> self(this);
-    ToolResult result = ToolError{};
+    TextResult result = ToolError{};
     try {
-        result = co_await runTool(std::move(name), std::move(arguments));
+        result = co_await runToolText(std::move(name), std::move(arguments));
     } catch (const std::exception &e) {
         // Nothing may escape into the event loop; the client still gets its answer.
         result = ToolError{QString::fromUtf8(e.what())};
@@ -148,47 +154,86 @@ QCoro::Task<> MCPServer::callTool(QJsonValue id, QString name, QJsonObject argum
     if (!self)
         co_return;
 
-    if (const auto *value = std::get_if<QJsonValue>(&result))
-        reply(id, toolReply(resultText(*value), false));
-    else
-        reply(id, toolReply(std::get<ToolError>(result).errorDescription, true));
+    writeToolReply(id, result);
 
     if (inFlightCount > 0)
         --inFlightCount;
     finishWhenIdle();
 }
 
-QCoro::Task<MCPServer::ToolResult> MCPServer::runTool(QString name, QJsonObject arguments)
+std::optional<MCPServer::ToolError> MCPServer::refusal(const QString &name) const
 {
     // The accounts check answers every name, unknown ones included.
     if (!tools || !tools->hasAccounts())
-        co_return ToolError{QStringLiteral("No inboxes yet. Add one in the Solvane app first.")};
+        return ToolError{QStringLiteral("No inboxes yet. Add one in the Solvane app first.")};
     if (!isCatalogued(name))
-        co_return ToolError{QStringLiteral("Unknown tool ") + name + QLatin1Char('.')};
+        return ToolError{QStringLiteral("Unknown tool ") + name + QLatin1Char('.')};
+    return std::nullopt;
+}
+
+QCoro::Task<MCPServer::ToolResult> MCPServer::runTool(QString name, QJsonObject arguments)
+{
+    if (std::optional<ToolError> refused = refusal(name))
+        co_return *refused;
     co_return co_await tools->call(std::move(name), std::move(arguments));
+}
+
+QCoro::Task<MCPServer::TextResult> MCPServer::runToolText(QString name, QJsonObject arguments)
+{
+    if (std::optional<ToolError> refused = refusal(name))
+        co_return *refused;
+    co_return co_await tools->callText(std::move(name), std::move(arguments));
 }
 
 QString MCPServer::resultText(const QJsonValue &value)
 {
-    QJsonDocument document;
-    if (value.isObject())
-        document.setObject(value.toObject());
-    else if (value.isArray())
-        document.setArray(value.toArray());
-    else
-        return QStringLiteral("{}"); // only objects and arrays are documents
+    return QString::fromUtf8(resultBytes(value));
+}
 
-    QByteArray text = document.toJson(QJsonDocument::Indented);
-    if (text.endsWith('\n'))
-        text.chop(1);
-    return QString::fromUtf8(text);
+QByteArray MCPServer::resultBytes(const QJsonValue &value)
+{
+    if (!value.isObject() && !value.isArray())
+        return QByteArrayLiteral("{}"); // only objects and arrays are documents
+    return JSONWriter::indented(value);
 }
 
 void MCPServer::write(const QJsonObject &object)
 {
+    QByteArray line;
+    JSONWriter::appendValue(line, object, JSONWriter::Layout::compact);
+    writeLine(std::move(line));
+}
+
+void MCPServer::reply(const QJsonValue &id, const QJsonObject &result)
+{
+    write(QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+}
+
+void MCPServer::writeToolReply(const QJsonValue &id, const TextResult &result)
+{
+    // Written by hand rather than through a QJsonObject: the result text is the bulk of the
+    // line, and it comes escaped from the tool, which may have kept it so from earlier calls.
+    const auto *text = std::get_if<QByteArray>(&result);
+    QByteArray line = R"({"jsonrpc":"2.0","id":)";
+    JSONWriter::appendValue(line, id, JSONWriter::Layout::compact);
+    line.append(R"(,"result":{"content":[{"type":"text","text":)");
+    if (text) {
+        line.append('"');
+        line.append(*text);
+        line.append('"');
+    } else {
+        JSONWriter::appendString(line, std::get<ToolError>(result).errorDescription);
+    }
+    line.append(R"(}],"isError":)");
+    line.append(text ? "false" : "true");
+    line.append("}}");
+    writeLine(std::move(line));
+}
+
+void MCPServer::writeLine(QByteArray line)
+{
     if (outputFailed)
         return;
-    QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
     line.append('\n');
     if (!output.writeLine(line)) {
         // The client went away: nothing more can be answered, so the session ends as soon
@@ -196,11 +241,6 @@ void MCPServer::write(const QJsonObject &object)
         outputFailed = true;
         finishWhenIdle();
     }
-}
-
-void MCPServer::reply(const QJsonValue &id, const QJsonObject &result)
-{
-    write(QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
 }
 
 void MCPServer::endOfInput()

@@ -33,6 +33,9 @@ public:
 
     // What a tool yields: a JSON object or array, or its failure.
     using ToolResult = std::variant<QJsonValue, ToolError>;
+    // A tool's result as its reply line carries it: the indented JSON text in UTF-8, already
+    // escaped for use inside a JSON string (JSONWriter::appendEscaped), or its failure.
+    using TextResult = std::variant<QByteArray, ToolError>;
 
     // The mail tools behind "tools/call". The dispatcher checks for accounts and for a
     // catalogued name first, so call() only ever sees one of the eight catalogued names.
@@ -42,6 +45,10 @@ public:
         virtual ~Tools() = default;
         virtual bool hasAccounts() const = 0;
         virtual QCoro::Task<ToolResult> call(QString name, QJsonObject arguments) = 0;
+        // The same call with its value already written as the escaped result text (resultBytes
+        // of call()'s value, escaped). Tools that keep their answers written override it to
+        // send those.
+        virtual QCoro::Task<TextResult> callText(QString name, QJsonObject arguments);
         // Awaited once input has ended and no call is in flight, just before the process
         // ends: the place to wait for background changes that must still reach a server.
         virtual QCoro::Task<> settle() { co_return; }
@@ -65,6 +72,8 @@ public:
     QCoro::Task<ToolResult> runTool(QString name, QJsonObject arguments);
 
     static QString resultText(const QJsonValue &value);
+    // The result text in UTF-8: `value` written indented, or "{}" when it is no object or array.
+    static QByteArray resultBytes(const QJsonValue &value);
     static const QJsonArray &toolList();
     static bool isCatalogued(const QString &name);
 
@@ -90,6 +99,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> callTool(QJsonValue id, QString name, QJsonObject arguments);
+    QCoro::Task<TextResult> runToolText(QString name, QJsonObject arguments);
+    std::optional<ToolError> refusal(const QString &name) const;
+    void writeToolReply(const QJsonValue &id, const TextResult &result);
+    void writeLine(QByteArray line);
     void writeParseError();
     QJsonObject initializeResult(const QJsonObject &params) const;
     void finishWhenIdle();

@@ -1,5 +1,6 @@
 #include "mcp/StoreTools.h"
 
+#include "mcp/JSONWriter.h"
 #include "mcp/ToolArguments.h"
 #include "model/SmartInbox.h"
 
@@ -21,10 +22,12 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::call(QString name, QJsonObject ar
 {
     if (name == QLatin1String("list_inboxes"))
         co_return co_await listInboxes();
-    if (name == QLatin1String("list_messages"))
-        co_return co_await listMessages(std::move(arguments));
-    if (name == QLatin1String("search_messages"))
-        co_return co_await searchMessages(std::move(arguments));
+    if (name == QLatin1String("list_messages") || name == QLatin1String("search_messages")) {
+        const Listed listed = co_await listing(name, std::move(arguments));
+        if (const auto *listing = std::get_if<Listing>(&listed))
+            co_return listingJSON(*listing);
+        co_return std::get<MCPServer::ToolError>(std::move(listed));
+    }
     if (name == QLatin1String("read_message"))
         co_return co_await readMessage(std::move(arguments));
     if (name == QLatin1String("get_sign_in_code"))
@@ -37,6 +40,24 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::call(QString name, QJsonObject ar
         co_return archiveMessage(arguments);
     // The dispatcher answers every other name before it gets here.
     co_return MCPServer::ToolError{};
+}
+
+QCoro::Task<MCPServer::TextResult> StoreTools::callText(QString name, QJsonObject arguments)
+{
+    if (name != QLatin1String("list_messages") && name != QLatin1String("search_messages"))
+        co_return co_await MCPServer::Tools::callText(std::move(name), std::move(arguments));
+    const Listed listed = co_await listing(name, std::move(arguments));
+    if (const auto *listing = std::get_if<Listing>(&listed))
+        co_return listingText(*listing);
+    co_return std::get<MCPServer::ToolError>(std::move(listed));
+}
+
+QCoro::Task<StoreTools::Listed> StoreTools::listing(QString name, QJsonObject arguments)
+{
+    // Plain statements: g++ 12 miscompiles a co_await inside a conditional expression.
+    if (name == QLatin1String("list_messages"))
+        co_return co_await listMessages(std::move(arguments));
+    co_return co_await searchMessages(std::move(arguments));
 }
 
 QCoro::Task<> StoreTools::settle()
@@ -132,17 +153,28 @@ StoreTools::Describing StoreTools::describing() const
 
 QJsonObject StoreTools::messageJSON(const MessageSummary &summary, const Describing &with) const
 {
+    describeWith(with);
+    return describe(summary).json;
+}
+
+void StoreTools::describeWith(const Describing &with) const
+{
     if (!(with == describedWith)) {
         described.clear();
         describedWith = with;
     }
-    const QString key = summary.id();
-    const auto kept = described.constFind(key);
+}
+
+const StoreTools::Described &StoreTools::describe(const MessageSummary &summary) const
+{
+    const Describing &with = describedWith;
+    const Identity identity{summary.accountID, summary.folder, summary.uidValidity, summary.uid};
+    const auto kept = described.constFind(identity);
     if (kept != described.cend() && kept->summary == summary)
-        return kept->json;
+        return *kept;
 
     QJsonObject object{
-        {"id", key},
+        {"id", summary.id()},
         {"inbox", with.inboxNames.value(summary.accountID)},
         {"mailbox", rawValue(summary.kind)},
         {"from", summary.from ? nameOrEmail(*summary.from) : QString()},
@@ -164,8 +196,52 @@ QJsonObject StoreTools::messageJSON(const MessageSummary &summary, const Describ
     constexpr qsizetype maxDescribed = 5000;
     if (described.size() >= maxDescribed)
         described.clear();
-    described.insert(key, Described{summary, object});
+    constexpr int listedDepth = 2; // result object, "messages" array, message
+    QByteArray text;
+    JSONWriter::appendValue(text, object, JSONWriter::Layout::indented, listedDepth);
+    QByteArray escaped;
+    JSONWriter::appendEscaped(escaped, text);
+    return *described.insert(identity, Described{summary, std::move(object), std::move(escaped)});
+}
+
+QJsonObject StoreTools::listingJSON(const Listing &listing) const
+{
+    describeWith(describing());
+    QJsonArray messages;
+    for (const MessageSummary &summary : listing.shown)
+        messages.append(describe(summary).json);
+    QJsonObject object{{"messages", messages}};
+    if (listing.total)
+        object.insert("total", *listing.total);
     return object;
+}
+
+QByteArray StoreTools::listingText(const Listing &listing) const
+{
+    // Exactly what the indented writer makes of listingJSON, escaped, from the kept message
+    // texts; the frame around them is escaped as it is written.
+    describeWith(describing());
+    QByteArray text;
+    text.reserve(64 + listing.shown.size() * 720);
+    const auto frame = [&text](QByteArrayView part) { JSONWriter::appendEscaped(text, part); };
+    frame("{\n");
+    JSONWriter::appendIndent(text, 1);
+    frame("\"messages\": [\n");
+    for (qsizetype i = 0; i < listing.shown.size(); ++i) {
+        JSONWriter::appendIndent(text, 2);
+        text.append(describe(listing.shown.at(i)).escaped);
+        frame(i + 1 < listing.shown.size() ? ",\n" : "\n");
+    }
+    JSONWriter::appendIndent(text, 1);
+    frame("]");
+    if (listing.total) {
+        frame(",\n");
+        JSONWriter::appendIndent(text, 1);
+        frame("\"total\": ");
+        JSONWriter::appendInteger(text, *listing.total);
+    }
+    frame("\n}");
+    return text;
 }
 
 QJsonObject StoreTools::inboxJSON(const Account &account) const

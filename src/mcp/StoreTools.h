@@ -32,6 +32,8 @@ public:
 
     bool hasAccounts() const override;
     QCoro::Task<MCPServer::ToolResult> call(QString name, QJsonObject arguments) override;
+    // The listing tools answer from message texts written once per change of the message.
+    QCoro::Task<MCPServer::TextResult> callText(QString name, QJsonObject arguments) override;
     QCoro::Task<> settle() override;
 
     // The shared routines of the tools, public for their tests.
@@ -60,8 +62,18 @@ private:
     using Result = MCPServer::ToolResult;
 
     QCoro::Task<Result> listInboxes();
-    QCoro::Task<Result> listMessages(QJsonObject arguments);
-    QCoro::Task<Result> searchMessages(QJsonObject arguments);
+    // The messages a listing tool answers with, before they are written out either way.
+    struct Listing
+    {
+        QList<MessageSummary> shown;
+        std::optional<int> total; // list_messages only
+    };
+    using Listed = std::variant<Listing, MCPServer::ToolError>;
+    QCoro::Task<Listed> listing(QString name, QJsonObject arguments); // either of the two below
+    QCoro::Task<Listed> listMessages(QJsonObject arguments);
+    QCoro::Task<Listed> searchMessages(QJsonObject arguments);
+    QJsonObject listingJSON(const Listing &listing) const;
+    QByteArray listingText(const Listing &listing) const;
     QCoro::Task<Result> readMessage(QJsonObject arguments);
     QCoro::Task<Result> signInCode(QJsonObject arguments);
     Result markRead(const QJsonObject &arguments);
@@ -78,14 +90,34 @@ private:
     QHash<QString, MessageSummary> found;
     // Messages described before, with the summary and the names and rules they were described
     // from: an assistant lists the same messages again and again, and a summary equal to the
-    // kept one describes the same way.
+    // kept one describes the same way. `text` is the object written indented as a listing
+    // holds it (two levels deep), and escaped as the reply line carries it, so a listing costs
+    // a copy of each message's text.
     struct Described
     {
         MessageSummary summary;
         QJsonObject json;
+        QByteArray escaped;
     };
+    // What a message key is made of, without spelling the key out for every lookup.
+    struct Identity
+    {
+        QUuid accountID;
+        QString folder;
+        quint32 uidValidity = 0;
+        quint32 uid = 0;
+        bool operator==(const Identity &) const = default;
+        friend size_t qHash(const Identity &identity, size_t seed = 0)
+        {
+            return qHashMulti(seed, identity.accountID, identity.folder, identity.uidValidity, identity.uid);
+        }
+    };
+    // Forgets every kept text when the names or rules differ from those they were made with;
+    // describe() then works with these.
+    void describeWith(const Describing &with) const;
+    const Described &describe(const MessageSummary &summary) const;
     mutable Describing describedWith;
-    mutable QHash<QString, Described> described;
+    mutable QHash<Identity, Described> described;
 };
 
 } // namespace solvane

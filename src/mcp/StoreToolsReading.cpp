@@ -35,7 +35,7 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::listInboxes()
     co_return inboxes;
 }
 
-QCoro::Task<MCPServer::ToolResult> StoreTools::listMessages(QJsonObject arguments)
+QCoro::Task<StoreTools::Listed> StoreTools::listMessages(QJsonObject arguments)
 {
     co_await refreshIfStale(120s);
     const auto resolved = resolveInbox(ToolArguments::text(arguments, "inbox"));
@@ -65,25 +65,26 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::listMessages(QJsonObject argument
     const bool others = pile == QLatin1String("other");
     const bool unreadOnly = ToolArguments::boolean(arguments, "unread_only", false);
     const int limit = ToolArguments::integer(arguments, "limit", 25, 1, maxListed);
-    const Describing with = describing();
+    const SenderRules rules = store->senderRules();
 
-    QJsonArray messages;
+    Listing listing;
     int total = 0;
     for (const MessageSummary &summary : std::as_const(list)) {
         if (unreadOnly && summary.isSeen)
             continue;
         if (category || others) {
-            const MailCategory is = categorize(summary, with.rules);
+            const MailCategory is = categorize(summary, rules);
             if (others ? is == MailCategory::important : is != *category)
                 continue;
         }
         if (total++ < limit)
-            messages.append(messageJSON(summary, with));
+            listing.shown.append(summary);
     }
-    co_return QJsonObject{{"messages", messages}, {"total", total}};
+    listing.total = total;
+    co_return listing;
 }
 
-QCoro::Task<MCPServer::ToolResult> StoreTools::searchMessages(QJsonObject arguments)
+QCoro::Task<StoreTools::Listed> StoreTools::searchMessages(QJsonObject arguments)
 {
     const QString query = ToolArguments::trimmed(ToolArguments::text(arguments, "query").value_or(QString()));
     if (query.isEmpty())
@@ -94,14 +95,13 @@ QCoro::Task<MCPServer::ToolResult> StoreTools::searchMessages(QJsonObject argume
     const int limit = ToolArguments::integer(arguments, "limit", 15, 1, 50);
 
     const QList<MessageSummary> hits = co_await store->searchServers(query, std::get<MailScope>(resolved), limit);
-    const Describing with = describing();
-    QJsonArray messages;
+    Listing listing;
     for (const MessageSummary &hit : hits) {
         found.insert(hit.id(), hit);
-        if (messages.size() < maxSearchHits)
-            messages.append(messageJSON(hit, with));
+        if (listing.shown.size() < maxSearchHits)
+            listing.shown.append(hit);
     }
-    co_return QJsonObject{{"messages", messages}};
+    co_return listing;
 }
 
 QCoro::Task<MCPServer::ToolResult> StoreTools::readMessage(QJsonObject arguments)

@@ -319,6 +319,37 @@ private Q_SLOTS:
         }
     }
 
+    // The reply line itself: one compact line, "/" bare, the id as sent, and the result text
+    // escaped exactly once.
+    void replyLines_data()
+    {
+        QTest::addColumn<bool>("failure");
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QByteArray>("contains");
+        QTest::newRow("result") << false << QByteArray("7")
+                                << QByteArray("\\\"link\\\": \\\"https://example.test/a/b\\\",\\n    \\\"say\\\": \\\"\\\\\\\"hi\\\\\\\"\\\\n\\\"");
+        QTest::newRow("failure") << true << QByteArray("\"a/b\"")
+                                 << QByteArray("\"text\":\"No \\\"x/y\\\" here.\\n\"}],\"isError\":true}");
+    }
+    void replyLines()
+    {
+        QFETCH(bool, failure);
+        QFETCH(QByteArray, id);
+        QFETCH(QByteArray, contains);
+        tools->result = failure ? MCPServer::ToolResult(MCPServer::ToolError{"No \"x/y\" here.\n"})
+                                : MCPServer::ToolResult(QJsonObject{{"link", "https://example.test/a/b"}, {"say", "\"hi\"\n"}});
+        server->handleLine("{\"jsonrpc\":\"2.0\",\"id\":" + id
+                           + ",\"method\":\"tools/call\",\"params\":{\"name\":\"list_inboxes\"}}");
+        const QList<QByteArray> lines = wire->takeLines();
+        QCOMPARE(lines.size(), 1);
+        const QByteArray &line = lines.first();
+        QVERIFY2(line.contains(contains), line.constData());
+        QVERIFY(!line.contains("\\/"));
+        QVERIFY(line.startsWith("{\"jsonrpc\":\"2.0\",\"id\":" + id + ","));
+        const QJsonObject reply = QJsonDocument::fromJson(line).object();
+        QCOMPARE(reply.value("result").toObject().value("isError").toBool(), failure);
+    }
+
     void toolFailuresAreSuccessfulReplies_data()
     {
         QTest::addColumn<bool>("throws");

@@ -1,5 +1,6 @@
 #include "FakeToolStore.h"
 #include "Wire.h"
+#include "mcp/JSONWriter.h"
 #include "mcp/StoreTools.h"
 #include "mcp/ToolArguments.h"
 
@@ -322,6 +323,68 @@ private Q_SLOTS:
         QCOMPARE(other.value("snippet").toString(), QStringLiteral("See you"));
         QVERIFY(!other.contains("sign_in_code"));
         QCOMPARE(other.value("unread").toBool(), false);
+    }
+
+    // The listing tools send texts kept per message, escaped for the reply line; they must be
+    // the very bytes the generic writer makes of the tools' values, also after a listed message
+    // has changed.
+    void listingTexts_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QJsonObject>("arguments");
+        QTest::newRow("list") << "list_messages" << QJsonObject{};
+        QTest::newRow("list, filtered and cut") << "list_messages" << QJsonObject{{"limit", 3}, {"unread_only", true}, {"pile", "other"}};
+        QTest::newRow("list, nothing passes") << "list_messages" << QJsonObject{{"inbox", "ann@home.test"}};
+        QTest::newRow("list, no such inbox") << "list_messages" << QJsonObject{{"inbox", "nobody"}};
+        QTest::newRow("search") << "search_messages" << QJsonObject{{"query", "numbers"}};
+        QTest::newRow("search, blank query") << "search_messages" << QJsonObject{{"query", " "}};
+    }
+    void listingTexts()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QJsonObject, arguments);
+        fillInbox(12);
+        MessageSummary &awkward = fake->listed.last();
+        awkward.subject = QString::fromUtf8("Re: \"Q3\" \\ numbers/totals \u2013 Bjørn \xf0\x9f\x93\x88");
+        awkward.snippet = QStringLiteral("line one\nline two\ttabbed");
+        awkward.to = {MailAddress{QStringLiteral("Zoë"), "zoe@x.test"}};
+        awkward.signInCode = QStringLiteral("482913");
+        fake->hits = {fake->listed.at(3), makeSummary(home, MailboxKind::sent, 40, "ann@home.test")};
+
+        for (int round = 0; round < 2; ++round) {
+            const MCPServer::ToolResult value = run(tool, arguments);
+            const MCPServer::TextResult text = QCoro::waitFor(tools->callText(tool, arguments));
+            if (const auto *failure = std::get_if<MCPServer::ToolError>(&value)) {
+                QCOMPARE(std::get<MCPServer::ToolError>(text).errorDescription, failure->errorDescription);
+                return;
+            }
+            QByteArray expected;
+            JSONWriter::appendEscaped(expected, MCPServer::resultBytes(std::get<QJsonValue>(value)));
+            QCOMPARE(std::get<QByteArray>(text), expected);
+            // A change of a listed message shows in the next listing.
+            awkward.isSeen = !awkward.isSeen;
+            awkward.subject += QStringLiteral(" (edited)");
+            fake->hits.first().isFlagged = true;
+        }
+    }
+
+    void textFollowsChange()
+    {
+        fillInbox(2);
+        const auto text = [this] {
+            // The text comes escaped for a JSON string: read it as one first.
+            const QByteArray escaped = std::get<QByteArray>(QCoro::waitFor(tools->callText("list_messages", {})));
+            const QString text = QJsonDocument::fromJson("[\"" + escaped + "\"]").array().at(0).toString();
+            return QJsonDocument::fromJson(text.toUtf8()).object().value("messages").toArray().at(0).toObject();
+        };
+        QCOMPARE(text().value("unread").toBool(), true);
+        fake->listed.last().isSeen = true;
+        fake->listed.last().subject = QStringLiteral("Renamed");
+        QCOMPARE(text().value("unread").toBool(), false);
+        QCOMPARE(text().value("subject").toString(), QStringLiteral("Renamed"));
+        // The names messages are described with are part of what is kept.
+        fake->names[work.id] = QStringLiteral("Office");
+        QCOMPARE(text().value("inbox").toString(), QStringLiteral("Office"));
     }
 
     void inboxShape()
