@@ -64,16 +64,27 @@ QJsonObject MailAddress::toJson() const
 
 std::optional<MailAddress> MailAddress::fromJson(const QJsonObject &object)
 {
-    const QJsonValue email = object.value(QStringLiteral("email"));
-    const QJsonValue name = object.value(QStringLiteral("name"));
-    if (!email.isString())
-        return std::nullopt;
-    if (!name.isUndefined() && !name.isNull() && !name.isString())
-        return std::nullopt;
+    // One walk over the members (keys are unique) instead of two lookups: summaries carry
+    // several addresses each, and a cache holds thousands of summaries.
     MailAddress address;
-    address.email = email.toString();
-    if (name.isString())
-        address.name = name.toString();
+    bool hasEmail = false;
+    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
+        const QString key = it.key();
+        const QJsonValueConstRef value = it.value();
+        if (key == QLatin1StringView("email")) {
+            if (!value.isString())
+                return std::nullopt;
+            address.email = value.toString();
+            hasEmail = true;
+        } else if (key == QLatin1StringView("name")) {
+            if (value.isString())
+                address.name = value.toString();
+            else if (!value.isNull())
+                return std::nullopt;
+        }
+    }
+    if (!hasEmail)
+        return std::nullopt;
     return address;
 }
 
