@@ -75,12 +75,9 @@ std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJson(con
         const QJsonArray array = entries.toArray();
         QList<MessageSummary> list;
         list.reserve(array.size());
-        for (const QJsonValueConstRef entry : array) {
-            auto summary = MessageSummary::fromJson(entry);
-            if (!summary)
+        for (const QJsonValueConstRef entry : array)
+            if (!MessageSummary::fromJson(entry, list.emplace_back()))
                 return std::nullopt;
-            list.append(std::move(*summary));
-        }
         snapshot.messages.insert(*kind, std::move(list)); // a repeated kind: the later wins
     }
     return snapshot;

@@ -2,7 +2,11 @@
 
 #include "model/JsonFields.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
+
+#include <array>
 
 namespace solvane {
 namespace {
@@ -95,14 +99,7 @@ bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
 {
     using namespace json;
     switch (member) {
-    case mAccountID: return readUuid(v, s.accountID);
     case mFolder: return readString(v, s.folder);
-    case mKind: {
-        const auto kind = v.isString() ? mailboxKindFromRaw(v.toString()) : std::nullopt;
-        if (kind)
-            s.kind = *kind;
-        return kind.has_value();
-    }
     case mUidValidity: return readUInt32(v, s.uidValidity);
     case mUid: return readUInt32(v, s.uid);
     case mMessageID: return readOptionalString(v, s.messageID);
@@ -130,9 +127,82 @@ bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
     case mListUnsubscribe: return readOptionalString(v, s.listUnsubscribe);
     case mOneClickUnsubscribe: return readOptionalBool(v, s.oneClickUnsubscribe);
     case mSignInCode: return readOptionalString(v, s.signInCode);
-    case memberCount: break;
+    case mAccountID: case mKind: case memberCount: break; // read from the CBOR view
     }
     return false;
+}
+
+// The kinds' raw values as CBOR strings, in `MailboxKind` order.
+const std::array<QCborValue, 5> &cborKinds()
+{
+    static const std::array<QCborValue, 5> kinds = [] {
+        std::array<QCborValue, 5> values;
+        for (MailboxKind kind : allMailboxKinds())
+            values[size_t(kind)] = QCborValue(rawValue(kind));
+        return values;
+    }();
+    return kinds;
+}
+
+bool readKind(QCborValueConstRef v, MailboxKind &out)
+{
+    const auto &kinds = cborKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (v == kinds[i]) {
+            out = MailboxKind(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every summary of an account carries the same account id: keep the last one read, so that
+// the rest cost one comparison instead of a copy of the text and a parse.
+bool readAccountID(QCborValueConstRef v, QUuid &out)
+{
+    thread_local QCborValue lastText;
+    thread_local QUuid lastID;
+    if (v == lastText) { // never equal to a non-string: lastText is text or undefined
+        out = lastID;
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    const QString text = v.toString();
+    const auto id = json::uuidFromText(text);
+    if (!id)
+        return false;
+    lastText = QCborValue(text);
+    lastID = *id;
+    out = *id;
+    return true;
+}
+
+const std::array<QCborValue, memberCount> &cborMemberNames()
+{
+    static const std::array<QCborValue, memberCount> names = [] {
+        std::array<QCborValue, memberCount> values;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = QCborValue(memberNames[i]);
+        return values;
+    }();
+    return names;
+}
+
+// The position of `name` in the member table, or -1. The search starts at `hint` and leaves it
+// just past the match: members come in sorted order, as the table does.
+qsizetype memberIndex(const QCborValue &name, qsizetype &hint)
+{
+    const auto &names = cborMemberNames();
+    for (qsizetype tried = 0, i = hint; tried < memberCount; ++tried) {
+        if (name == names[size_t(i)]) {
+            hint = i + 1 == memberCount ? 0 : i + 1;
+            return i;
+        }
+        if (++i == memberCount)
+            i = 0;
+    }
+    return -1;
 }
 
 bool isLineBreakOrSpace(QChar c)
@@ -218,25 +288,42 @@ QJsonObject MessageSummary::toJson() const
 
 std::optional<MessageSummary> MessageSummary::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
     MessageSummary s;
+    if (!fromJson(value, s))
+        return std::nullopt;
+    return s;
+}
+
+bool MessageSummary::fromJson(const QJsonValue &value, MessageSummary &s)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject o = value.toObject();
+    // Member names are compared through the CBOR view of the same object, which shares the
+    // JSON object's storage: the JSON iterator hands out each key as a new QString (an
+    // allocation per member), the CBOR comparison reads it in place. Both walk the same
+    // members in the same order.
+    const QCborMap cbor = QCborMap::fromJsonObject(o);
+    if (cbor.size() != o.size())
+        return false;
     // Object members are unique (the parser keeps the last of repeated keys), so one walk sees
     // each key at most once; unknown keys are ignored.
     quint32 seen = 0;
     qsizetype hint = 0;
-    for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it) {
-        const qsizetype member = json::memberIndex(it.key(), memberNames, hint);
-        if (member < 0)
+    auto c = cbor.constBegin();
+    for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it, ++c) {
+        const qsizetype index = memberIndex(c.key(), hint);
+        if (index < 0)
             continue;
-        if (!readMember(s, Member(member), it.value()))
-            return std::nullopt;
-        seen |= bit(Member(member));
+        const Member member = Member(index);
+        const bool read = member == mAccountID ? readAccountID(c.value(), s.accountID)
+            : member == mKind                  ? readKind(c.value(), s.kind)
+                                               : readMember(s, member, it.value());
+        if (!read)
+            return false;
+        seen |= bit(member);
     }
-    if ((seen & requiredMembers) != requiredMembers)
-        return std::nullopt;
-    return s;
+    return (seen & requiredMembers) == requiredMembers;
 }
 
 size_t qHash(const MessageSummary &s, size_t seed) noexcept
