@@ -3,6 +3,8 @@
 #include "mail/MIMEDecoding.h"
 #include "mail/MIMEHeaders.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -64,19 +66,26 @@ QJsonObject MailAddress::toJson() const
 
 std::optional<MailAddress> MailAddress::fromJson(const QJsonObject &object)
 {
-    // One walk over the members (keys are unique) instead of two lookups: summaries carry
-    // several addresses each, and a cache holds thousands of summaries.
+    // One walk over the members (keys are unique) instead of two lookups, with the keys compared
+    // through the CBOR view of the same storage: the JSON iterator would copy each key into a
+    // new QString. Summaries carry several addresses each, and a cache holds thousands.
+    static const QCborValue emailKey(QLatin1StringView("email"));
+    static const QCborValue nameKey(QLatin1StringView("name"));
+    const QCborMap keys = QCborMap::fromJsonObject(object);
+    if (keys.size() != object.size())
+        return std::nullopt;
     MailAddress address;
     bool hasEmail = false;
-    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
-        const QString key = it.key();
+    auto k = keys.constBegin();
+    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it, ++k) {
+        const QCborValue key = k.key();
         const QJsonValueConstRef value = it.value();
-        if (key == QLatin1StringView("email")) {
+        if (key == emailKey) {
             if (!value.isString())
                 return std::nullopt;
             address.email = value.toString();
             hasEmail = true;
-        } else if (key == QLatin1StringView("name")) {
+        } else if (key == nameKey) {
             if (value.isString())
                 address.name = value.toString();
             else if (!value.isNull())

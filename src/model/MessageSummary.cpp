@@ -99,7 +99,6 @@ bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
 {
     using namespace json;
     switch (member) {
-    case mFolder: return readString(v, s.folder);
     case mUidValidity: return readUInt32(v, s.uidValidity);
     case mUid: return readUInt32(v, s.uid);
     case mMessageID: return readOptionalString(v, s.messageID);
@@ -127,7 +126,7 @@ bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
     case mListUnsubscribe: return readOptionalString(v, s.listUnsubscribe);
     case mOneClickUnsubscribe: return readOptionalBool(v, s.oneClickUnsubscribe);
     case mSignInCode: return readOptionalString(v, s.signInCode);
-    case mAccountID: case mKind: case memberCount: break; // read from the CBOR view
+    case mAccountID: case mFolder: case mKind: case memberCount: break; // from the CBOR view
     }
     return false;
 }
@@ -175,6 +174,24 @@ bool readAccountID(QCborValueConstRef v, QUuid &out)
     lastText = QCborValue(text);
     lastID = *id;
     out = *id;
+    return true;
+}
+
+// A list's summaries all name the same folder: share the text of the last one read instead of
+// allocating a copy per summary (which also keeps a large cache smaller in memory).
+bool readFolder(QCborValueConstRef v, QString &out)
+{
+    thread_local QCborValue lastText;
+    thread_local QString lastFolder;
+    if (v == lastText) { // never equal to a non-string: lastText is text or undefined
+        out = lastFolder;
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    lastText = QCborValue(out);
+    lastFolder = out;
     return true;
 }
 
@@ -316,9 +333,13 @@ bool MessageSummary::fromJson(const QJsonValue &value, MessageSummary &s)
         if (index < 0)
             continue;
         const Member member = Member(index);
-        const bool read = member == mAccountID ? readAccountID(c.value(), s.accountID)
-            : member == mKind                  ? readKind(c.value(), s.kind)
-                                               : readMember(s, member, it.value());
+        bool read = false;
+        switch (member) {
+        case mAccountID: read = readAccountID(c.value(), s.accountID); break;
+        case mFolder: read = readFolder(c.value(), s.folder); break;
+        case mKind: read = readKind(c.value(), s.kind); break;
+        default: read = readMember(s, member, it.value()); break;
+        }
         if (!read)
             return false;
         seen |= bit(member);
