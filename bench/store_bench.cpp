@@ -110,14 +110,20 @@ int main(int argc, char **argv)
     Preferences preferences;
     const int messages = accountsCount * 600;
 
-    const double floor = bestOf(7, bareJsonMs);
-    const double load = bestOf(7, [&] {
-        QElapsedTimer timer;
-        timer.start();
-        MailStore store(&preferences, false);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        return store.accounts().size() == accountsCount ? ms : -1;
-    });
+    // The floor and the load take turns, so that both see the same machine: on a shared host
+    // the load of other work drifts between one batch of runs and the next.
+    double floor = 1e18;
+    double load = 1e18;
+    for (int round = 0; round < 15; ++round) {
+        floor = std::min(floor, bareJsonMs());
+        load = std::min(load, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            MailStore store(&preferences, false);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            return store.accounts().size() == accountsCount ? ms : -1;
+        }());
+    }
 
     // The same files through the cache's decoders alone, without the store around them.
     const double decode = bestOf(7, [&] {

@@ -3,6 +3,8 @@
 #include "mail/MIMEDecoding.h"
 #include "mail/MIMEHeaders.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -64,16 +66,34 @@ QJsonObject MailAddress::toJson() const
 
 std::optional<MailAddress> MailAddress::fromJson(const QJsonObject &object)
 {
-    const QJsonValue email = object.value(QStringLiteral("email"));
-    const QJsonValue name = object.value(QStringLiteral("name"));
-    if (!email.isString())
-        return std::nullopt;
-    if (!name.isUndefined() && !name.isNull() && !name.isString())
+    // One walk over the members (keys are unique) instead of two lookups, with the keys compared
+    // through the CBOR view of the same storage: the JSON iterator would copy each key into a
+    // new QString. Summaries carry several addresses each, and a cache holds thousands.
+    static const QCborValue emailKey(QLatin1StringView("email"));
+    static const QCborValue nameKey(QLatin1StringView("name"));
+    const QCborMap keys = QCborMap::fromJsonObject(object);
+    if (keys.size() != object.size())
         return std::nullopt;
     MailAddress address;
-    address.email = email.toString();
-    if (name.isString())
-        address.name = name.toString();
+    bool hasEmail = false;
+    auto k = keys.constBegin();
+    for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it, ++k) {
+        const QCborValue key = k.key();
+        const QJsonValueConstRef value = it.value();
+        if (key == emailKey) {
+            if (!value.isString())
+                return std::nullopt;
+            address.email = value.toString();
+            hasEmail = true;
+        } else if (key == nameKey) {
+            if (value.isString())
+                address.name = value.toString();
+            else if (!value.isNull())
+                return std::nullopt;
+        }
+    }
+    if (!hasEmail)
+        return std::nullopt;
     return address;
 }
 

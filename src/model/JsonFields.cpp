@@ -1,5 +1,6 @@
 #include "model/JsonFields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace solvane::json {
@@ -9,106 +10,115 @@ namespace {
 constexpr double earliestSeconds = -62135596800.0; // 0001-01-01T00:00:00Z
 constexpr double latestSeconds = 253402300799.0;   // 9999-12-31T23:59:59Z
 
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 } // namespace
+
+namespace detail {
+
+bool wholeInRange(double d, qint64 min, qint64 max)
+{
+    return std::isfinite(d) && d == std::floor(d) && d >= double(min) && d <= double(max);
+}
+
+std::optional<QDateTime> dateFromSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < earliestSeconds || seconds > latestSeconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+}
+
+} // namespace detail
 
 bool readString(const QJsonObject &o, QLatin1StringView key, QString &out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
+    return readString(o.value(key), out);
 }
 
 bool readBool(const QJsonObject &o, QLatin1StringView key, bool &out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isBool())
-        return false;
-    out = v.toBool();
-    return true;
+    return readBool(o.value(key), out);
 }
 
 bool readInteger(const QJsonObject &o, QLatin1StringView key, qint64 min, qint64 max, qint64 &out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble())
-        return false;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < double(min) || d > double(max))
-        return false;
-    out = qint64(d);
-    return true;
+    return readInteger(o.value(key), min, max, out);
 }
 
-std::optional<QUuid> uuidFromText(const QString &text)
+std::optional<QUuid> uuidFromText(QStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;
-    const QUuid id = QUuid::fromString(text);
-    // fromString is lenient (braces, garbage gives the null UUID): insist on the exact form.
-    if (id.toString(QUuid::WithoutBraces) != text.toLower())
-        return std::nullopt;
-    return id;
+    uchar bytes[16];
+    int n = 0;
+    for (qsizetype i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != u'-')
+                return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int high = hexDigit(text[i].unicode());
+        const int low = hexDigit(text[i + 1].unicode());
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[n++] = uchar(high << 4 | low);
+        i += 2;
+    }
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8],
+                 bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 bool readUuid(const QJsonObject &o, QLatin1StringView key, QUuid &out)
 {
-    QString text;
-    if (!readString(o, key, text))
-        return false;
-    const auto id = uuidFromText(text);
-    if (!id)
-        return false;
-    out = *id;
-    return true;
+    return readUuid(o.value(key), out);
 }
 
 bool readDate(const QJsonObject &o, QLatin1StringView key, QDateTime &out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble())
-        return false;
-    const double seconds = v.toDouble();
-    if (!std::isfinite(seconds) || seconds < earliestSeconds || seconds > latestSeconds)
-        return false;
-    out = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
-    return true;
+    return readDate(o.value(key), out);
 }
 
 bool readArray(const QJsonObject &o, QLatin1StringView key, QJsonArray &out)
 {
-    const QJsonValue v = o.value(key);
-    if (!v.isArray())
-        return false;
-    out = v.toArray();
-    return true;
+    return readArray(o.value(key), out);
 }
 
 bool readOptionalString(const QJsonObject &o, QLatin1StringView key, std::optional<QString> &out)
 {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
+    return readOptionalString(o.value(key), out);
 }
 
 bool readOptionalBool(const QJsonObject &o, QLatin1StringView key, std::optional<bool> &out)
 {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull()) {
-        out.reset();
-        return true;
+    return readOptionalBool(o.value(key), out);
+}
+
+qsizetype memberIndex(QStringView name, std::span<const QLatin1StringView> names, qsizetype &hint)
+{
+    const qsizetype count = qsizetype(names.size());
+    for (qsizetype tried = 0, i = hint < count ? hint : 0; tried < count; ++tried) {
+        const QLatin1StringView candidate = names[size_t(i)];
+        if (candidate.size() == name.size()
+            && std::equal(name.begin(), name.end(), candidate.begin(),
+                          [](QChar a, char b) { return a.unicode() == uchar(b); })) {
+            hint = i + 1;
+            return i;
+        }
+        if (++i == count)
+            i = 0;
     }
-    if (!v.isBool())
-        return false;
-    out = v.toBool();
-    return true;
+    return -1;
 }
 
 QString uuidText(const QUuid &id)

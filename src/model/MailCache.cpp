@@ -58,21 +58,26 @@ std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJson(con
         if (!snapshot.folders)
             return std::nullopt;
     }
-    QJsonArray pairs;
-    if (!json::readArray(o, QLatin1String("messages"), pairs) || pairs.size() % 2 != 0)
+    // Const, so that indexing and iterating read the document's arrays in place instead of
+    // detaching (copying) them.
+    const QJsonValue messages = o.value(QLatin1String("messages"));
+    if (!messages.isArray())
+        return std::nullopt;
+    const QJsonArray pairs = messages.toArray();
+    if (pairs.size() % 2 != 0)
         return std::nullopt;
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
-        const auto kind = pairs[i].isString() ? mailboxKindFromRaw(pairs[i].toString())
-                                              : std::nullopt;
-        if (!kind || !pairs[i + 1].isArray())
+        const QJsonValue raw = pairs.at(i);
+        const auto kind = raw.isString() ? mailboxKindFromRaw(raw.toString()) : std::nullopt;
+        const QJsonValue entries = pairs.at(i + 1);
+        if (!kind || !entries.isArray())
             return std::nullopt;
+        const QJsonArray array = entries.toArray();
         QList<MessageSummary> list;
-        for (const QJsonValue &entry : pairs[i + 1].toArray()) {
-            auto summary = MessageSummary::fromJson(entry);
-            if (!summary)
+        list.reserve(array.size());
+        for (const QJsonValueConstRef entry : array)
+            if (!MessageSummary::fromJson(entry, list.emplace_back()))
                 return std::nullopt;
-            list.append(std::move(*summary));
-        }
         snapshot.messages.insert(*kind, std::move(list)); // a repeated kind: the later wins
     }
     return snapshot;

@@ -2,19 +2,46 @@
 
 #include "model/JsonFields.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
+
+#include <array>
 
 namespace solvane {
 namespace {
 
-using json::readBool;
-using json::readInteger;
-using json::readOptionalBool;
-using json::readOptionalString;
-using json::readString;
-
 // Sizes beyond 2^53 do not survive a JSON number; no real message comes near.
 constexpr qint64 largestSize = qint64(1) << 53;
+
+// The cache form's members. `fromJson` walks an object's members once and dispatches on this
+// table rather than looking each key up; the names are in the order the JSON parser sorts an
+// object's keys (code unit order), so the walk finds each one at the next place it looks.
+enum Member : int {
+    mAccountID, mCc, mDate, mFolder, mFrom, mHasAttachments, mInReplyTo, mIsAnswered, mIsBulk,
+    mIsFlagged, mIsSeen, mKind, mListUnsubscribe, mMessageID, mOneClickUnsubscribe, mReferences,
+    mReplyTo, mSignInCode, mSize, mSnippet, mSubject, mTo, mUid, mUidValidity, memberCount
+};
+constexpr QLatin1StringView memberNames[memberCount] = {
+    QLatin1StringView("accountID"), QLatin1StringView("cc"), QLatin1StringView("date"),
+    QLatin1StringView("folder"), QLatin1StringView("from"), QLatin1StringView("hasAttachments"),
+    QLatin1StringView("inReplyTo"), QLatin1StringView("isAnswered"), QLatin1StringView("isBulk"),
+    QLatin1StringView("isFlagged"), QLatin1StringView("isSeen"), QLatin1StringView("kind"),
+    QLatin1StringView("listUnsubscribe"), QLatin1StringView("messageID"),
+    QLatin1StringView("oneClickUnsubscribe"), QLatin1StringView("references"),
+    QLatin1StringView("replyTo"), QLatin1StringView("signInCode"), QLatin1StringView("size"),
+    QLatin1StringView("snippet"), QLatin1StringView("subject"), QLatin1StringView("to"),
+    QLatin1StringView("uid"), QLatin1StringView("uidValidity"),
+};
+constexpr quint32 bit(Member m)
+{
+    return quint32(1) << m;
+}
+// Optional members may be missing or null; every other one must be there.
+constexpr quint32 optionalMembers = bit(mMessageID) | bit(mFrom) | bit(mSnippet)
+    | bit(mInReplyTo) | bit(mIsBulk) | bit(mListUnsubscribe) | bit(mOneClickUnsubscribe)
+    | bit(mSignInCode);
+constexpr quint32 requiredMembers = ((quint32(1) << memberCount) - 1) & ~optionalMembers;
 
 QJsonArray addressArray(const QList<MailAddress> &addresses)
 {
@@ -24,17 +51,17 @@ QJsonArray addressArray(const QList<MailAddress> &addresses)
     return a;
 }
 
-bool readAddresses(const QJsonObject &o, QLatin1StringView key, QList<MailAddress> &out)
+bool readAddresses(QJsonValueConstRef v, QList<MailAddress> &out)
 {
-    QJsonArray array;
-    if (!json::readArray(o, key, array))
+    if (!v.isArray())
         return false;
+    const QJsonArray array = v.toArray(); // const: iterating must not detach from the document
     QList<MailAddress> list;
     list.reserve(array.size());
-    for (const QJsonValue &v : array) {
-        if (!v.isObject())
+    for (const QJsonValueConstRef entry : array) {
+        if (!entry.isObject())
             return false;
-        auto address = MailAddress::fromJson(v.toObject());
+        auto address = MailAddress::fromJson(entry.toObject());
         if (!address)
             return false;
         list.append(std::move(*address));
@@ -43,19 +70,156 @@ bool readAddresses(const QJsonObject &o, QLatin1StringView key, QList<MailAddres
     return true;
 }
 
-bool readStrings(const QJsonObject &o, QLatin1StringView key, QStringList &out)
+bool readStrings(QJsonValueConstRef v, QStringList &out)
 {
-    QJsonArray array;
-    if (!json::readArray(o, key, array))
+    if (!v.isArray())
         return false;
+    const QJsonArray array = v.toArray();
     QStringList list;
-    for (const QJsonValue &v : array) {
-        if (!v.isString())
+    list.reserve(array.size());
+    for (const QJsonValueConstRef entry : array) {
+        if (!entry.isString())
             return false;
-        list.append(v.toString());
+        list.append(entry.toString());
     }
     out = std::move(list);
     return true;
+}
+
+bool readUInt32(QJsonValueConstRef v, quint32 &out)
+{
+    qint64 n = 0;
+    if (!json::readInteger(v, 0, 0xFFFFFFFF, n))
+        return false;
+    out = quint32(n);
+    return true;
+}
+
+bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
+{
+    using namespace json;
+    switch (member) {
+    case mUidValidity: return readUInt32(v, s.uidValidity);
+    case mUid: return readUInt32(v, s.uid);
+    case mMessageID: return readOptionalString(v, s.messageID);
+    case mFrom:
+        if (v.isNull())
+            return true;
+        if (!v.isObject())
+            return false;
+        s.from = MailAddress::fromJson(v.toObject());
+        return s.from.has_value();
+    case mTo: return readAddresses(v, s.to);
+    case mCc: return readAddresses(v, s.cc);
+    case mReplyTo: return readAddresses(v, s.replyTo);
+    case mSubject: return readString(v, s.subject);
+    case mDate: return readDate(v, s.date);
+    case mIsSeen: return readBool(v, s.isSeen);
+    case mIsFlagged: return readBool(v, s.isFlagged);
+    case mIsAnswered: return readBool(v, s.isAnswered);
+    case mHasAttachments: return readBool(v, s.hasAttachments);
+    case mSize: return readInteger(v, -largestSize, largestSize, s.size);
+    case mSnippet: return readOptionalString(v, s.snippet);
+    case mInReplyTo: return readOptionalString(v, s.inReplyTo);
+    case mReferences: return readStrings(v, s.references);
+    case mIsBulk: return readOptionalBool(v, s.isBulk);
+    case mListUnsubscribe: return readOptionalString(v, s.listUnsubscribe);
+    case mOneClickUnsubscribe: return readOptionalBool(v, s.oneClickUnsubscribe);
+    case mSignInCode: return readOptionalString(v, s.signInCode);
+    case mAccountID: case mFolder: case mKind: case memberCount: break; // from the CBOR view
+    }
+    return false;
+}
+
+// The kinds' raw values as CBOR strings, in `MailboxKind` order.
+const std::array<QCborValue, 5> &cborKinds()
+{
+    static const std::array<QCborValue, 5> kinds = [] {
+        std::array<QCborValue, 5> values;
+        for (MailboxKind kind : allMailboxKinds())
+            values[size_t(kind)] = QCborValue(rawValue(kind));
+        return values;
+    }();
+    return kinds;
+}
+
+bool readKind(QCborValueConstRef v, MailboxKind &out)
+{
+    const auto &kinds = cborKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (v == kinds[i]) {
+            out = MailboxKind(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every summary of an account carries the same account id: keep the last one read, so that
+// the rest cost one comparison instead of a copy of the text and a parse.
+bool readAccountID(QCborValueConstRef v, QUuid &out)
+{
+    thread_local QCborValue lastText;
+    thread_local QUuid lastID;
+    if (v == lastText) { // never equal to a non-string: lastText is text or undefined
+        out = lastID;
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    const QString text = v.toString();
+    const auto id = json::uuidFromText(text);
+    if (!id)
+        return false;
+    lastText = QCborValue(text);
+    lastID = *id;
+    out = *id;
+    return true;
+}
+
+// A list's summaries all name the same folder: share the text of the last one read instead of
+// allocating a copy per summary (which also keeps a large cache smaller in memory).
+bool readFolder(QCborValueConstRef v, QString &out)
+{
+    thread_local QCborValue lastText;
+    thread_local QString lastFolder;
+    if (v == lastText) { // never equal to a non-string: lastText is text or undefined
+        out = lastFolder;
+        return true;
+    }
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    lastText = QCborValue(out);
+    lastFolder = out;
+    return true;
+}
+
+const std::array<QCborValue, memberCount> &cborMemberNames()
+{
+    static const std::array<QCborValue, memberCount> names = [] {
+        std::array<QCborValue, memberCount> values;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = QCborValue(memberNames[i]);
+        return values;
+    }();
+    return names;
+}
+
+// The position of `name` in the member table, or -1. The search starts at `hint` and leaves it
+// just past the match: members come in sorted order, as the table does.
+qsizetype memberIndex(const QCborValue &name, qsizetype &hint)
+{
+    const auto &names = cborMemberNames();
+    for (qsizetype tried = 0, i = hint; tried < memberCount; ++tried) {
+        if (name == names[size_t(i)]) {
+            hint = i + 1 == memberCount ? 0 : i + 1;
+            return i;
+        }
+        if (++i == memberCount)
+            i = 0;
+    }
+    return -1;
 }
 
 bool isLineBreakOrSpace(QChar c)
@@ -141,52 +305,46 @@ QJsonObject MessageSummary::toJson() const
 
 std::optional<MessageSummary> MessageSummary::fromJson(const QJsonValue &value)
 {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
     MessageSummary s;
-    QString kind;
-    qint64 uidValidity = 0;
-    qint64 uid = 0;
-    if (!json::readUuid(o, QLatin1String("accountID"), s.accountID)
-        || !readString(o, QLatin1String("folder"), s.folder)
-        || !readString(o, QLatin1String("kind"), kind)
-        || !readInteger(o, QLatin1String("uidValidity"), 0, 0xFFFFFFFF, uidValidity)
-        || !readInteger(o, QLatin1String("uid"), 0, 0xFFFFFFFF, uid)
-        || !readOptionalString(o, QLatin1String("messageID"), s.messageID)
-        || !readAddresses(o, QLatin1String("to"), s.to)
-        || !readAddresses(o, QLatin1String("cc"), s.cc)
-        || !readAddresses(o, QLatin1String("replyTo"), s.replyTo)
-        || !readString(o, QLatin1String("subject"), s.subject)
-        || !json::readDate(o, QLatin1String("date"), s.date)
-        || !readBool(o, QLatin1String("isSeen"), s.isSeen)
-        || !readBool(o, QLatin1String("isFlagged"), s.isFlagged)
-        || !readBool(o, QLatin1String("isAnswered"), s.isAnswered)
-        || !readBool(o, QLatin1String("hasAttachments"), s.hasAttachments)
-        || !readInteger(o, QLatin1String("size"), -largestSize, largestSize, s.size)
-        || !readOptionalString(o, QLatin1String("snippet"), s.snippet)
-        || !readOptionalString(o, QLatin1String("inReplyTo"), s.inReplyTo)
-        || !readStrings(o, QLatin1String("references"), s.references)
-        || !readOptionalBool(o, QLatin1String("isBulk"), s.isBulk)
-        || !readOptionalString(o, QLatin1String("listUnsubscribe"), s.listUnsubscribe)
-        || !readOptionalBool(o, QLatin1String("oneClickUnsubscribe"), s.oneClickUnsubscribe)
-        || !readOptionalString(o, QLatin1String("signInCode"), s.signInCode))
+    if (!fromJson(value, s))
         return std::nullopt;
-    const auto parsedKind = mailboxKindFromRaw(kind);
-    if (!parsedKind)
-        return std::nullopt;
-    s.kind = *parsedKind;
-    s.uidValidity = quint32(uidValidity);
-    s.uid = quint32(uid);
-    const QJsonValue from = o.value(QLatin1String("from"));
-    if (!from.isUndefined() && !from.isNull()) {
-        if (!from.isObject())
-            return std::nullopt;
-        s.from = MailAddress::fromJson(from.toObject());
-        if (!s.from)
-            return std::nullopt;
-    }
     return s;
+}
+
+bool MessageSummary::fromJson(const QJsonValue &value, MessageSummary &s)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject o = value.toObject();
+    // Member names are compared through the CBOR view of the same object, which shares the
+    // JSON object's storage: the JSON iterator hands out each key as a new QString (an
+    // allocation per member), the CBOR comparison reads it in place. Both walk the same
+    // members in the same order.
+    const QCborMap cbor = QCborMap::fromJsonObject(o);
+    if (cbor.size() != o.size())
+        return false;
+    // Object members are unique (the parser keeps the last of repeated keys), so one walk sees
+    // each key at most once; unknown keys are ignored.
+    quint32 seen = 0;
+    qsizetype hint = 0;
+    auto c = cbor.constBegin();
+    for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it, ++c) {
+        const qsizetype index = memberIndex(c.key(), hint);
+        if (index < 0)
+            continue;
+        const Member member = Member(index);
+        bool read = false;
+        switch (member) {
+        case mAccountID: read = readAccountID(c.value(), s.accountID); break;
+        case mFolder: read = readFolder(c.value(), s.folder); break;
+        case mKind: read = readKind(c.value(), s.kind); break;
+        default: read = readMember(s, member, it.value()); break;
+        }
+        if (!read)
+            return false;
+        seen |= bit(member);
+    }
+    return (seen & requiredMembers) == requiredMembers;
 }
 
 size_t qHash(const MessageSummary &s, size_t seed) noexcept

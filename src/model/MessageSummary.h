@@ -63,6 +63,9 @@ struct MessageSummary {
     // The cache form: optional fields left out when absent; the other sixteen keys required.
     QJsonObject toJson() const;
     static std::optional<MessageSummary> fromJson(const QJsonValue &value);
+    // The same into a default-constructed `out`, for filling a list in place without moving
+    // each summary twice; false where the other gives nothing (`out` then holds a part).
+    static bool fromJson(const QJsonValue &value, MessageSummary &out);
 
     // Earlier than any real message, so undated mail sorts last in newest-first lists.
     static QDateTime distantPast();

@@ -71,10 +71,15 @@ std::optional<QByteArray> PrivateFiles::readWhole(const QString &path, qint64 ma
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return std::nullopt;
-    // Read one byte past the bound: the size can grow between the check and the read.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // A read of n bytes reserves n bytes before it reads anything, so read what the file holds
+    // (and one more, to see it grew since the size was taken) rather than the bound: the bound
+    // is hundreds of megabytes for every cached list and message.
+    QByteArray bytes = file.read(size + 1);
+    if (bytes.size() > size && bytes.size() <= maxBytes && file.error() == QFile::NoError)
+        bytes += file.read(maxBytes + 1 - bytes.size()); // grown: read on, one past the bound
     if (bytes.size() > maxBytes || file.error() != QFile::NoError)
         return std::nullopt;
     return bytes;

@@ -185,9 +185,12 @@ int MailStore::unreadCount(const MailScope &scope) const
 {
     if (!preferencesField->smartInbox())
         return inboxUnreadCount(scope);
-    const QList<MessageSummary> important = messages(MailCategory::important, scope);
-    return int(std::count_if(important.cbegin(), important.cend(),
-                             [](const MessageSummary &s) { return !s.isSeen; }));
+    // The unread test first: classifying is the costly part, and most of an inbox is read.
+    const SenderRules &rules = preferencesField->senderRules();
+    const QList<MessageSummary> inbox = messages(MailboxKind::inbox, scope);
+    return int(std::count_if(inbox.cbegin(), inbox.cend(), [&](const MessageSummary &s) {
+        return !s.isSeen && categorize(s, rules) == MailCategory::important;
+    }));
 }
 
 std::optional<MessageSummary> MailStore::message(const QString &id) const

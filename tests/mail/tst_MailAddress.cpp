@@ -87,6 +87,9 @@ private Q_SLOTS:
         QCOMPARE(MailAddress::fromJson(QJsonObject{{"email", "a@x"}}), bare("a@x"));
         QCOMPARE(MailAddress::fromJson(QJsonObject{{"name", "Ada"}}), std::nullopt);
         QCOMPARE(MailAddress::fromJson(QJsonObject{{"email", 3}}), std::nullopt);
+        QCOMPARE(MailAddress::fromJson(QJsonObject{{"email", "a@x"}, {"name", QJsonValue::Null}}), bare("a@x"));
+        QCOMPARE(MailAddress::fromJson(QJsonObject{{"email", "a@x"}, {"name", 1}}), std::nullopt);
+        QCOMPARE(MailAddress::fromJson(QJsonObject{{"email", "a@x"}, {"Name", 1}}), bare("a@x"));
         // An empty name is a different value from no name.
         QVERIFY(named("", "a@x") != bare("a@x"));
         QSet<MailAddress> set{named("", "a@x"), bare("a@x"), bare("a@x")};

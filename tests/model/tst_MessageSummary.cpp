@@ -1,6 +1,7 @@
 #include "model/MessageSummary.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace solvane;
@@ -127,6 +128,16 @@ private Q_SLOTS:
         QTest::newRow("reference not text") << "references" << QJsonValue(QJsonArray{1}) << false;
         QTest::newRow("from null") << "from" << QJsonValue(QJsonValue::Null) << true;
         QTest::newRow("isBulk text") << "isBulk" << QJsonValue("yes") << false;
+        QTest::newRow("subject null") << "subject" << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("snippet null") << "snippet" << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("from not an object") << "from" << QJsonValue("a@x") << false;
+        QTest::newRow("uid with a fraction") << "uid" << QJsonValue(4.5) << false;
+        QTest::newRow("unknown key") << "Subject" << QJsonValue(1) << true;
+        QTest::newRow("accountID lower case") << "accountID" << QJsonValue("0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9") << true;
+        QTest::newRow("accountID in braces") << "accountID" << QJsonValue("{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}") << false;
+        QTest::newRow("accountID not hex") << "accountID" << QJsonValue("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0FG") << false;
+        QTest::newRow("accountID hyphen moved") << "accountID" << QJsonValue("0F1E2D3C4-B5A-4978-8695-A4B3C2D1E0F9") << false;
+        QTest::newRow("accountID as number") << "accountID" << QJsonValue(7) << false;
     }
     void decoding()
     {
@@ -147,6 +158,26 @@ private Q_SLOTS:
         else
             o.insert(key, value);
         QCOMPARE(MessageSummary::fromJson(o).has_value(), decodes);
+    }
+
+    void repeatedKeyInFileText_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("bad value, then good") << QByteArray(R"("subject":5,"subject":"Later"})") << true;
+        QTest::newRow("good value, then bad") << QByteArray(R"("subject":"Later","subject":5})") << false;
+    }
+    void repeatedKeyInFileText()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, decodes);
+        QByteArray text = QJsonDocument(sample().toJson()).toJson(QJsonDocument::Compact);
+        text.chop(1);
+        text += ',' + tail;
+        const auto s = MessageSummary::fromJson(QJsonDocument::fromJson(text).object());
+        QCOMPARE(s.has_value(), decodes);
+        if (s)
+            QCOMPARE(s->subject, QString("Later"));
     }
 
     void equalityCoversEveryField()
