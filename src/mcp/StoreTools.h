@@ -80,6 +80,7 @@ private:
     Result starMessage(const QJsonObject &arguments);
     Result archiveMessage(const QJsonObject &arguments);
     std::optional<MCPServer::ToolError> gate();
+    std::variant<MessageSummary, MCPServer::ToolError> changeTarget(const QJsonObject &arguments);
 
     std::unique_ptr<ToolStore> store;
     Clock now;

@@ -16,14 +16,20 @@ std::optional<MCPServer::ToolError> StoreTools::gate()
         "\"Let Claude archive, star and mark mail\" in Solvane's Settings.")};
 }
 
-MCPServer::ToolResult StoreTools::markRead(const QJsonObject &arguments)
+// The message a changing tool acts on, once the permission allows changes at all.
+std::variant<MessageSummary, MCPServer::ToolError> StoreTools::changeTarget(const QJsonObject &arguments)
 {
     if (std::optional<MCPServer::ToolError> refused = gate())
         return *refused;
-    const auto looked = message(arguments.value("id"));
-    if (const auto *error = std::get_if<MCPServer::ToolError>(&looked))
-        return *error;
-    const MessageSummary summary = std::get<MessageSummary>(looked);
+    return message(arguments.value("id"));
+}
+
+MCPServer::ToolResult StoreTools::markRead(const QJsonObject &arguments)
+{
+    const auto target = changeTarget(arguments);
+    if (const auto *refused = std::get_if<MCPServer::ToolError>(&target))
+        return *refused;
+    const MessageSummary summary = std::get<MessageSummary>(target);
     const bool read = ToolArguments::boolean(arguments, "read", true);
 
     store->setRead(summary, read);
@@ -37,12 +43,10 @@ MCPServer::ToolResult StoreTools::markRead(const QJsonObject &arguments)
 
 MCPServer::ToolResult StoreTools::starMessage(const QJsonObject &arguments)
 {
-    if (std::optional<MCPServer::ToolError> refused = gate())
+    const auto target = changeTarget(arguments);
+    if (const auto *refused = std::get_if<MCPServer::ToolError>(&target))
         return *refused;
-    const auto looked = message(arguments.value("id"));
-    if (const auto *error = std::get_if<MCPServer::ToolError>(&looked))
-        return *error;
-    const MessageSummary summary = std::get<MessageSummary>(looked);
+    const MessageSummary summary = std::get<MessageSummary>(target);
     const bool starred = ToolArguments::boolean(arguments, "starred", true);
 
     if (starred != summary.isFlagged) {
@@ -56,12 +60,10 @@ MCPServer::ToolResult StoreTools::starMessage(const QJsonObject &arguments)
 
 MCPServer::ToolResult StoreTools::archiveMessage(const QJsonObject &arguments)
 {
-    if (std::optional<MCPServer::ToolError> refused = gate())
+    const auto target = changeTarget(arguments);
+    if (const auto *refused = std::get_if<MCPServer::ToolError>(&target))
         return *refused;
-    const auto looked = message(arguments.value("id"));
-    if (const auto *error = std::get_if<MCPServer::ToolError>(&looked))
-        return *error;
-    const MessageSummary summary = std::get<MessageSummary>(looked);
+    const MessageSummary summary = std::get<MessageSummary>(target);
     if (summary.kind != MailboxKind::inbox)
         return MCPServer::ToolError{QStringLiteral("Only Inbox messages can be archived.")};
     if (!store->archive(summary))
