@@ -8,6 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { check, runChecks } from './checks.mjs';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { ReadBuffer, serializeMessage } from '@modelcontextprotocol/sdk/shared/stdio.js';
 import { InitializeResultSchema, LATEST_PROTOCOL_VERSION } from '@modelcontextprotocol/sdk/types.js';
@@ -90,8 +91,6 @@ async function ended(transport) {
   assert.deepEqual(transport.badLines, [], 'stdout carries protocol lines only');
 }
 
-const checks = [];
-const check = (name, body) => checks.push({ name, body });
 
 check('initialize negotiates the newest version and names the server', async () => {
   const { client, transport } = await connect(solvane);
@@ -209,15 +208,4 @@ check('without --mcp the program says the windowed application is missing', asyn
   }
 });
 
-let failed = 0;
-for (const { name, body } of checks) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed++;
-    console.log(`FAIL ${name}\n${error.stack}`);
-  }
-}
-rmSync(root, { recursive: true, force: true });
-process.exit(failed ? 1 : 0);
+await runChecks(() => rmSync(root, { recursive: true, force: true }));

@@ -9,6 +9,7 @@ import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync } fro
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { check, runChecks } from './checks.mjs';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { ReadBuffer, serializeMessage } from '@modelcontextprotocol/sdk/shared/stdio.js';
 
@@ -124,8 +125,6 @@ const failure = async (client, name, args = {}) => {
 const uidOf = (id) => Number(id.split('|')[3]);
 const refusal = 'Solvane only lets Claude read mail. To let it archive, star and mark mail, turn on "Let Claude archive, star and mark mail" in Solvane\'s Settings.';
 
-const checks = [];
-const check = (name, body) => checks.push({ name, body });
 
 check('reading tools over the real server', async () => {
   const { client, transport } = await connect();
@@ -243,15 +242,4 @@ check('a changed search hit is not answered "ok" while nothing happens', async (
   seedRun('permission', 'off');
 });
 
-let failed = 0;
-for (const { name, body } of checks) {
-  try {
-    await body();
-    console.log(`PASS ${name}`);
-  } catch (error) {
-    failed++;
-    console.log(`FAIL ${name}\n${error.stack}`);
-  }
-}
-rmSync(root, { recursive: true, force: true });
-process.exit(failed ? 1 : 0);
+await runChecks(() => rmSync(root, { recursive: true, force: true }));
