@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace solvane;
@@ -151,13 +152,21 @@ private Q_SLOTS:
         QVERIFY(expected.size() >= 39);
 
         // A candidate whose raw file is on disk is read from there, not downloaded again.
+        // The target is taken from the window itself: with arrival dates in whole seconds, a
+        // fixed list position may fall outside it.
+        const quint32 targetUID = byDate[5].size < 600000 ? byDate[5].uid : byDate[6].uid;
         MailCache::FolderSnapshot snapshot = store->snapshots().value(id);
-        MessageSummary &target = snapshot.messages[MailboxKind::inbox][30];
-        target.snippet.reset();
+        QList<MessageSummary> &messages = snapshot.messages[MailboxKind::inbox];
+        const auto target = std::find_if(messages.begin(), messages.end(),
+                                         [&](const MessageSummary &s) { return s.uid == targetUID; });
+        QVERIFY(target != messages.end());
+        target->snippet.reset();
         store->setSnapshot(id, snapshot);
-        QVERIFY(MailCache::saveMessage("Subject: x\r\n\r\nThe copy on disk\r\n", target));
+        QVERIFY(MailCache::saveMessage("Subject: x\r\n\r\nThe copy on disk\r\n", *target));
         QVERIFY(!runTask(store->sync(id, {MailboxKind::inbox})));
-        QCOMPARE(inbox(*store, id)[30].snippet, std::optional<QString>(QStringLiteral("The copy on disk")));
+        for (const MessageSummary &s : inbox(*store, id))
+            if (s.uid == targetUID)
+                QCOMPARE(s.snippet, std::optional<QString>(QStringLiteral("The copy on disk")));
     }
 
     void failuresLandInProblemsAndOverlappingSyncsAreDropped()
