@@ -104,14 +104,14 @@ bool readOptionalBool(const QJsonObject &o, QLatin1StringView key, std::optional
     return readOptionalBool(o.value(key), out);
 }
 
-qsizetype memberIndex(QStringView name, std::span<const QLatin1StringView> names, qsizetype &hint)
+namespace {
+
+// The search of both `memberIndex` forms; `matches(i)` compares the name with names[i].
+template <typename Matches>
+qsizetype findMember(qsizetype count, qsizetype &hint, Matches matches)
 {
-    const qsizetype count = qsizetype(names.size());
     for (qsizetype tried = 0, i = hint < count ? hint : 0; tried < count; ++tried) {
-        const QLatin1StringView candidate = names[size_t(i)];
-        if (candidate.size() == name.size()
-            && std::equal(name.begin(), name.end(), candidate.begin(),
-                          [](QChar a, char b) { return a.unicode() == uchar(b); })) {
+        if (matches(size_t(i))) {
             hint = i + 1;
             return i;
         }
@@ -119,6 +119,24 @@ qsizetype memberIndex(QStringView name, std::span<const QLatin1StringView> names
             i = 0;
     }
     return -1;
+}
+
+} // namespace
+
+qsizetype memberIndex(QStringView name, std::span<const QLatin1StringView> names, qsizetype &hint)
+{
+    return findMember(qsizetype(names.size()), hint, [&](size_t i) {
+        return names[i].size() == name.size()
+            && std::equal(name.begin(), name.end(), names[i].begin(),
+                          [](QChar a, char b) { return a.unicode() == uchar(b); });
+    });
+}
+
+qsizetype memberIndex(QByteArrayView name, std::span<const QLatin1StringView> names, qsizetype &hint)
+{
+    return findMember(qsizetype(names.size()), hint, [&](size_t i) {
+        return QByteArrayView(names[i].data(), names[i].size()) == name;
+    });
 }
 
 QString uuidText(const QUuid &id)

@@ -134,6 +134,8 @@ bool readOptionalBool(const QJsonObject &o, QLatin1StringView key, std::optional
 // `hint` and leaves it just past the match: an object's members come in sorted order, so with
 // `names` sorted the same way the next member is nearly always the next name tried.
 qsizetype memberIndex(QStringView name, std::span<const QLatin1StringView> names, qsizetype &hint);
+// The same for a name read from JSON text as UTF-8.
+qsizetype memberIndex(QByteArrayView name, std::span<const QLatin1StringView> names, qsizetype &hint);
 
 QString uuidText(const QUuid &id); // upper case, no braces
 // Seconds since 1970-01-01 UTC, fractions kept (to the millisecond QDateTime holds).

@@ -1,6 +1,7 @@
 #include "model/MailCache.h"
 
 #include "model/JsonFields.h"
+#include "model/JsonText.h"
 #include "platform/PrivateFiles.h"
 
 #include <QDateTime>
@@ -21,6 +22,39 @@ QByteArray compact(const QJsonDocument &document)
 QString saveFailedText(const QString &reason)
 {
     return QStringLiteral("The account list couldn't be saved (%1).").arg(reason);
+}
+
+// As FolderMap::fromJson: "inbox" a string, the other roles a string or null, other members
+// ignored. False also for anything the document reader must decide (see JsonText).
+bool readFolderMapText(JsonText &text, FolderMap &out)
+{
+    static constexpr QLatin1StringView names[] = {
+        QLatin1StringView("archive"), QLatin1StringView("inbox"), QLatin1StringView("junk"),
+        QLatin1StringView("sent"), QLatin1StringView("trash")};
+    FolderMap map;
+    std::optional<QString> *roles[] = {&map.archive, nullptr, &map.junk, &map.sent, &map.trash};
+    int seen = 0;
+    qsizetype hint = 0;
+    const bool read = text.members([&](QByteArrayView name) {
+        const qsizetype index = json::memberIndex(name, names, hint);
+        if (index < 0)
+            return text.skip();
+        if (std::exchange(seen, seen | 1 << index) & 1 << index)
+            return false;
+        if (!roles[index])
+            return text.string(map.inbox);
+        if (text.peek() == 'n')
+            return text.null();
+        QString role;
+        if (!text.string(role))
+            return false;
+        *roles[index] = std::move(role);
+        return true;
+    });
+    if (!read || !(seen & 1 << 1))
+        return false;
+    out = std::move(map);
+    return true;
 }
 
 } // namespace
@@ -80,6 +114,48 @@ std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJson(con
                 return std::nullopt;
         snapshot.messages.insert(*kind, std::move(list)); // a repeated kind: the later wins
     }
+    return snapshot;
+}
+
+std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJsonText(QByteArrayView json)
+{
+    JsonText text(json);
+    FolderSnapshot snapshot;
+    bool hasFolders = false;
+    bool hasMessages = false;
+    const bool read = text.members([&](QByteArrayView name) {
+        if (name == "folders") {
+            if (std::exchange(hasFolders, true))
+                return false;
+            if (text.peek() == 'n')
+                return text.null();
+            FolderMap folders;
+            if (!readFolderMapText(text, folders))
+                return false;
+            snapshot.folders = std::move(folders);
+            return true;
+        }
+        if (name != "messages")
+            return text.skip();
+        if (std::exchange(hasMessages, true))
+            return false;
+        std::optional<MailboxKind> kind;
+        return text.elements([&] {
+            if (!kind) {
+                QString raw;
+                kind = text.string(raw) ? mailboxKindFromRaw(raw) : std::nullopt;
+                return kind.has_value();
+            }
+            QList<MessageSummary> list;
+            if (!text.elements([&] { return MessageSummary::fromJsonText(text, list.emplace_back()); }))
+                return false;
+            list.squeeze(); // lists are held for the whole run: no room left over from growing
+            snapshot.messages.insert(*std::exchange(kind, std::nullopt), std::move(list));
+            return true;
+        }) && !kind; // a kind without its list
+    });
+    if (!read || !hasMessages || !text.atEnd())
+        return std::nullopt;
     return snapshot;
 }
 
@@ -148,6 +224,10 @@ MailCache::FolderSnapshot MailCache::loadSnapshot(const QUuid &accountID)
     const auto bytes = PrivateFiles::readWhole(snapshotPath(accountID), maxSnapshotBytes);
     if (!bytes)
         return {};
+    // The writer's own form is read straight from the text; anything else goes through the
+    // document, which has the last word.
+    if (std::optional<FolderSnapshot> snapshot = FolderSnapshot::fromJsonText(*bytes))
+        return std::move(*snapshot);
     const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     return FolderSnapshot::fromJson(document.object()).value_or(FolderSnapshot{});
 }

@@ -35,6 +35,10 @@ public:
         QJsonObject toJson() const;
         // Strict: one malformed summary, an unknown kind or an odd-length array fails it all.
         static std::optional<FolderSnapshot> fromJson(const QJsonValue &value);
+        // The same straight from a file's JSON text, without building a document: what it
+        // gives, fromJson over the parsed text gives too. Nothing when it fails, and also when
+        // the text is not in the plain form JsonText reads: fromJson then decides.
+        static std::optional<FolderSnapshot> fromJsonText(QByteArrayView json);
         bool operator==(const FolderSnapshot &) const = default;
     };
 

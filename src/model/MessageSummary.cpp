@@ -1,12 +1,14 @@
 #include "model/MessageSummary.h"
 
 #include "model/JsonFields.h"
+#include "model/JsonText.h"
 
 #include <QCborMap>
 #include <QCborValue>
 #include <QJsonArray>
 
 #include <array>
+#include <utility>
 
 namespace solvane {
 namespace {
@@ -86,22 +88,41 @@ bool readStrings(QJsonValueConstRef v, QStringList &out)
     return true;
 }
 
-bool readUInt32(QJsonValueConstRef v, quint32 &out)
+// The members held in one JSON scalar; V is a QJsonValue or a JsonText::Scalar. False for
+// a value of the wrong type and for the members read elsewhere.
+template <typename V>
+bool readScalarMember(MessageSummary &s, Member member, const V &v)
 {
+    using namespace json;
     qint64 n = 0;
-    if (!json::readInteger(v, 0, 0xFFFFFFFF, n))
-        return false;
-    out = quint32(n);
-    return true;
+    switch (member) {
+    case mUidValidity:
+    case mUid:
+        if (!readInteger(v, 0, 0xFFFFFFFF, n))
+            return false;
+        (member == mUid ? s.uid : s.uidValidity) = quint32(n);
+        return true;
+    case mMessageID: return readOptionalString(v, s.messageID);
+    case mSubject: return readString(v, s.subject);
+    case mDate: return readDate(v, s.date);
+    case mIsSeen: return readBool(v, s.isSeen);
+    case mIsFlagged: return readBool(v, s.isFlagged);
+    case mIsAnswered: return readBool(v, s.isAnswered);
+    case mHasAttachments: return readBool(v, s.hasAttachments);
+    case mSize: return readInteger(v, -largestSize, largestSize, s.size);
+    case mSnippet: return readOptionalString(v, s.snippet);
+    case mInReplyTo: return readOptionalString(v, s.inReplyTo);
+    case mIsBulk: return readOptionalBool(v, s.isBulk);
+    case mListUnsubscribe: return readOptionalString(v, s.listUnsubscribe);
+    case mOneClickUnsubscribe: return readOptionalBool(v, s.oneClickUnsubscribe);
+    case mSignInCode: return readOptionalString(v, s.signInCode);
+    default: return false;
+    }
 }
 
 bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
 {
-    using namespace json;
     switch (member) {
-    case mUidValidity: return readUInt32(v, s.uidValidity);
-    case mUid: return readUInt32(v, s.uid);
-    case mMessageID: return readOptionalString(v, s.messageID);
     case mFrom:
         if (v.isNull())
             return true;
@@ -112,23 +133,9 @@ bool readMember(MessageSummary &s, Member member, QJsonValueConstRef v)
     case mTo: return readAddresses(v, s.to);
     case mCc: return readAddresses(v, s.cc);
     case mReplyTo: return readAddresses(v, s.replyTo);
-    case mSubject: return readString(v, s.subject);
-    case mDate: return readDate(v, s.date);
-    case mIsSeen: return readBool(v, s.isSeen);
-    case mIsFlagged: return readBool(v, s.isFlagged);
-    case mIsAnswered: return readBool(v, s.isAnswered);
-    case mHasAttachments: return readBool(v, s.hasAttachments);
-    case mSize: return readInteger(v, -largestSize, largestSize, s.size);
-    case mSnippet: return readOptionalString(v, s.snippet);
-    case mInReplyTo: return readOptionalString(v, s.inReplyTo);
     case mReferences: return readStrings(v, s.references);
-    case mIsBulk: return readOptionalBool(v, s.isBulk);
-    case mListUnsubscribe: return readOptionalString(v, s.listUnsubscribe);
-    case mOneClickUnsubscribe: return readOptionalBool(v, s.oneClickUnsubscribe);
-    case mSignInCode: return readOptionalString(v, s.signInCode);
-    case mAccountID: case mFolder: case mKind: case memberCount: break; // from the CBOR view
+    default: return readScalarMember(s, member, v);
     }
-    return false;
 }
 
 // The kinds' raw values as CBOR strings, in `MailboxKind` order.
@@ -220,6 +227,116 @@ qsizetype memberIndex(const QCborValue &name, qsizetype &hint)
             i = 0;
     }
     return -1;
+}
+
+// --- reading straight from JSON text ---------------------------------------------------------
+// The same rules as the readers above, on JsonText. Every false hands the whole text to the
+// document reader, so a repeated member or anything else unusual is never decided here.
+
+// As MailAddress::fromJson: "email" a string, "name" a string or null, other members ignored.
+bool readAddressText(JsonText &text, MailAddress &out)
+{
+    bool hasEmail = false;
+    bool hasName = false;
+    MailAddress address;
+    const bool read = text.members([&](QByteArrayView name) {
+        if (name == "email") {
+            const bool first = !std::exchange(hasEmail, true);
+            return first && text.string(address.email);
+        }
+        if (name == "name") {
+            if (std::exchange(hasName, true))
+                return false;
+            if (text.peek() == 'n')
+                return text.null();
+            QString value;
+            if (!text.string(value))
+                return false;
+            address.name = std::move(value);
+            return true;
+        }
+        return text.skip();
+    });
+    if (!read || !hasEmail)
+        return false;
+    out = std::move(address);
+    return true;
+}
+
+bool readAddressesText(JsonText &text, QList<MailAddress> &out)
+{
+    QList<MailAddress> list;
+    if (!text.elements([&] { return readAddressText(text, list.emplace_back()); }))
+        return false;
+    list.squeeze(); // held as long as the summary: no room left over from growing
+    out = std::move(list);
+    return true;
+}
+
+bool readStringsText(JsonText &text, QStringList &out)
+{
+    QStringList list;
+    if (!text.elements([&] { return text.string(list.emplace_back()); }))
+        return false;
+    list.squeeze();
+    out = std::move(list);
+    return true;
+}
+
+// As readAccountID: the id text repeats in every summary, so the last one is kept.
+bool readAccountIDText(JsonText &text, QUuid &out)
+{
+    thread_local QByteArray lastText;
+    thread_local QUuid lastID;
+    QByteArrayView content;
+    bool plain = false;
+    if (!text.stringView(content, plain))
+        return false;
+    if (plain && !lastText.isEmpty() && content == lastText) {
+        out = lastID;
+        return true;
+    }
+    const auto id = json::uuidFromText(JsonText::decode(content, plain));
+    if (!id)
+        return false;
+    if (plain) {
+        lastText = content.toByteArray();
+        lastID = *id;
+    }
+    out = *id;
+    return true;
+}
+
+// As readFolder: one shared text for a list's folder name.
+bool readFolderText(JsonText &text, QString &out)
+{
+    thread_local std::optional<QByteArray> lastText;
+    thread_local QString lastFolder;
+    QByteArrayView content;
+    bool plain = false;
+    if (!text.stringView(content, plain))
+        return false;
+    if (plain && lastText && content == *lastText) {
+        out = lastFolder;
+        return true;
+    }
+    out = JsonText::decode(content, plain);
+    if (plain) {
+        lastText = content.toByteArray();
+        lastFolder = out;
+    }
+    return true;
+}
+
+bool readKindText(JsonText &text, MailboxKind &out)
+{
+    QString raw;
+    if (!text.string(raw))
+        return false;
+    const auto kind = mailboxKindFromRaw(raw);
+    if (kind)
+        out = *kind;
+    return kind.has_value();
 }
 
 bool isLineBreakOrSpace(QChar c)
@@ -345,6 +462,43 @@ bool MessageSummary::fromJson(const QJsonValue &value, MessageSummary &s)
         seen |= bit(member);
     }
     return (seen & requiredMembers) == requiredMembers;
+}
+
+bool MessageSummary::fromJsonText(JsonText &text, MessageSummary &s)
+{
+    quint32 seen = 0;
+    qsizetype hint = 0;
+    const bool read = text.members([&](QByteArrayView name) {
+        const qsizetype index = json::memberIndex(name, memberNames, hint);
+        if (index < 0)
+            return text.skip();
+        const Member member = Member(index);
+        if (std::exchange(seen, seen | bit(member)) & bit(member))
+            return false;
+        switch (member) {
+        case mAccountID: return readAccountIDText(text, s.accountID);
+        case mFolder: return readFolderText(text, s.folder);
+        case mKind: return readKindText(text, s.kind);
+        case mFrom: {
+            if (text.peek() == 'n')
+                return text.null();
+            MailAddress from;
+            if (!readAddressText(text, from))
+                return false;
+            s.from = std::move(from);
+            return true;
+        }
+        case mTo: return readAddressesText(text, s.to);
+        case mCc: return readAddressesText(text, s.cc);
+        case mReplyTo: return readAddressesText(text, s.replyTo);
+        case mReferences: return readStringsText(text, s.references);
+        default: {
+            JsonText::Scalar value;
+            return text.scalar(value) && readScalarMember(s, member, value);
+        }
+        }
+    });
+    return read && (seen & requiredMembers) == requiredMembers;
 }
 
 size_t qHash(const MessageSummary &s, size_t seed) noexcept

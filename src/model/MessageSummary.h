@@ -16,6 +16,7 @@
 namespace solvane {
 
 struct IMAPFetch;
+class JsonText;
 
 // The list-level record of one message, shared by sessions, store, screens, the MCP server and
 // the new-mail alert. `id()` (the message key) identifies it everywhere; equality covers every
@@ -66,6 +67,9 @@ struct MessageSummary {
     // The same into a default-constructed `out`, for filling a list in place without moving
     // each summary twice; false where the other gives nothing (`out` then holds a part).
     static bool fromJson(const QJsonValue &value, MessageSummary &out);
+    // The same straight from the object at `text`'s position. False also where the text is
+    // not in the plain form JsonText reads: the caller then leaves it to the document reader.
+    static bool fromJsonText(JsonText &text, MessageSummary &out);
 
     // Earlier than any real message, so undated mail sorts last in newest-first lists.
     static QDateTime distantPast();

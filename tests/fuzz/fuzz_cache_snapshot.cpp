@@ -1,5 +1,6 @@
 // A folder list file as it is read back: folder map and message summaries, strict decoding,
-// and a round trip through the writer for whatever decodes.
+// the straight text reader against the document reader, and a round trip through the writer
+// for whatever decodes.
 #include "FuzzTarget.h"
 
 #include "model/MailCache.h"
@@ -12,6 +13,10 @@ SOLVANE_FUZZ_TARGET(cache_snapshot)
 {
     const QJsonDocument document = QJsonDocument::fromJson(input);
     const std::optional<MailCache::FolderSnapshot> snapshot = MailCache::FolderSnapshot::fromJson(document.object());
+    // The straight text reader may pass a text on to the document reader, never disagree.
+    const std::optional<MailCache::FolderSnapshot> straight = MailCache::FolderSnapshot::fromJsonText(input);
+    if (straight && straight != snapshot)
+        __builtin_trap();
     if (!snapshot)
         return;
     if (MailCache::FolderSnapshot::fromJson(snapshot->toJson()) != snapshot)

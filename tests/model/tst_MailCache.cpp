@@ -214,6 +214,67 @@ private Q_SLOTS:
         QCOMPARE(read, MailCache::FolderSnapshot{});
     }
 
+    // List files are read straight from their text when they are in the plain form; anything
+    // else is left to the document reader. Whatever the text reader gives must be exactly
+    // what the document reader gives.
+    void textReaderAgreesWithDocument_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readStraight");
+        const QJsonObject written = twoListSnapshot().toJson();
+        const QByteArray good = QJsonDocument(summary(MailboxKind::inbox, "INBOX", 1).toJson())
+                                    .toJson(QJsonDocument::Compact);
+        const auto inbox = [](const QByteArray &entry) {
+            return "{\"folders\":null,\"messages\":[\"inbox\",[" + entry + "]]}";
+        };
+        const auto with = [&](const char *from, const QByteArray &to) {
+            QByteArray entry = good;
+            entry.replace(from, to);
+            return inbox(entry);
+        };
+        QTest::newRow("as written") << QJsonDocument(written).toJson(QJsonDocument::Compact) << true;
+        QTest::newRow("indented") << QJsonDocument(written).toJson(QJsonDocument::Indented) << true;
+        QTest::newRow("raw UTF-8") << with("\"subject\":\"", "\"subject\":\"Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80 ") << true;
+        QTest::newRow("escapes") << with("\"subject\":\"", "\"subject\":\"\\u00e9\\ud83d\\ude00\\n\\\"\\/") << true;
+        QTest::newRow("unknown members")
+            << "{\"v\":[{\"w\":[1,-2.5e-3,true,{\"z\":null}]}],\"messages\":[\"inbox\",[{\"extra\":{\"a\":[]},"
+                   + good.mid(1) + "]]}" << true;
+        QTest::newRow("exponent date") << with("\"date\":", "\"date\":7.62e8,\"_\":") << true;
+        QTest::newRow("whole number written as fraction") << with("\"uid\":1", "\"uid\":1.000") << true;
+        QTest::newRow("a kind twice") << "{\"messages\":[\"inbox\",[],\"inbox\",[" + good + "]]}" << true;
+        QTest::newRow("empty") << QByteArray("{\"messages\":[]}") << true;
+
+        QTest::newRow("repeated member") << with("\"subject\":", "\"subject\":\"first\",\"subject\":") << false;
+        QTest::newRow("repeated address member") << with("\"email\":", "\"email\":\"x@y\",\"email\":") << false;
+        QTest::newRow("escaped member name") << with("\"subject\":", "\"\\u0073ubject\":\"a\",\"subjectx\":") << false;
+        QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + inbox(good) << false;
+        QTest::newRow("lone surrogate") << with("\"subject\":\"", "\"subject\":\"\\ud800") << false;
+        QTest::newRow("noncharacter") << with("\"subject\":\"", "\"subject\":\"\xef\xbf\xbe") << false;
+        QTest::newRow("invalid UTF-8") << with("\"subject\":\"", "\"subject\":\"\xc3(") << false;
+        QTest::newRow("control character") << with("\"subject\":\"", "\"subject\":\"\t") << false;
+        QTest::newRow("lenient escape") << with("\"subject\":\"", "\"subject\":\"\\x") << false;
+        QTest::newRow("negative zero") << with("\"size\":", "\"size\":-0,\"_\":") << false;
+        QTest::newRow("lenient number") << with("\"size\":", "\"size\":1.,\"_\":") << false;
+        QTest::newRow("overflowing number") << with("\"size\":", "\"size\":1e400,\"_\":") << false;
+        QTest::newRow("subject a number") << with("\"subject\":\"", "\"subject\":5,\"_\":\"") << false;
+        QTest::newRow("deep unknown member")
+            << "{\"x\":" + QByteArray(100, '[') + QByteArray(100, ']') + ",\"messages\":[]}" << false;
+        QTest::newRow("garbage after") << QByteArray("{\"messages\":[]}x") << false;
+        QTest::newRow("kind without list") << QByteArray("{\"messages\":[\"inbox\"]}") << false;
+    }
+    void textReaderAgreesWithDocument()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readStraight);
+        const auto straight = MailCache::FolderSnapshot::fromJsonText(text);
+        const auto document = MailCache::FolderSnapshot::fromJson(QJsonDocument::fromJson(text).object());
+        QCOMPARE(straight.has_value(), readStraight);
+        if (straight) {
+            QVERIFY(document);
+            QCOMPARE(*straight, *document);
+        }
+    }
+
     void accountsRoundTrip()
     {
         const QList<Account> accounts{account(accountA, "a@example.org"),

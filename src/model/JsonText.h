@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace solvane {
+
+// A pull reader over JSON text, for reading the cache's large files straight into records
+// without building a QJsonDocument first.
+//
+// It reads only the plain form of JSON (what QJsonDocument writes) and gives up at the first
+// thing outside it: a byte-order mark, escapes in member names, raw control characters, lone
+// surrogates, noncharacters, a number that overflows, underflows or is a negative zero,
+// nesting deeper than 64. Giving up never means the text is invalid; every call that returns
+// false leaves the verdict to QJsonDocument. What this reader does accept, QJsonDocument
+// accepts too and reads the same way, so a caller that falls back on false can never disagree
+// with a caller that parses the document.
+class JsonText {
+public:
+    // One string, number, true, false or null, answering the questions the cache's value
+    // readers ask of a QJsonValue.
+    struct Scalar {
+        enum class Type { string, number, boolean, null };
+        Type type = Type::null;
+        QString text;
+        double number = 0;
+        bool boolean = false;
+
+        bool isString() const { return type == Type::string; }
+        bool isDouble() const { return type == Type::number; }
+        bool isBool() const { return type == Type::boolean; }
+        bool isNull() const { return type == Type::null; }
+        bool isUndefined() const { return false; }
+        QString toString() const { return text; }
+        double toDouble() const { return number; }
+        bool toBool() const { return boolean; }
+    };
+
+    explicit JsonText(QByteArrayView text);
+
+    // The next character after white space, or 0 at the end.
+    char peek();
+    // Consumes `c` if it comes next after white space.
+    bool take(char c);
+    // Nothing but white space is left.
+    bool atEnd();
+
+    // A member name (without escapes) and the colon after it.
+    bool key(QByteArrayView &name);
+    // A string's content as it stands between the quotes, checked; `plain` when it holds no
+    // escapes (the content is then the text itself, in UTF-8).
+    bool stringView(QByteArrayView &content, bool &plain);
+    bool string(QString &out);
+    bool null();
+    bool scalar(Scalar &out);
+    // Any value, checked as thoroughly as if it were read.
+    bool skip();
+
+    // Calls `member(name)` for each member of the object that comes next; `member` reads the
+    // value. False when the object or any call is.
+    template <typename F>
+    bool members(F member)
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        do {
+            QByteArrayView name;
+            if (!key(name) || !member(name))
+                return false;
+        } while (take(','));
+        return take('}');
+    }
+
+    // Calls `element()` for each element of the array that comes next; `element` reads it.
+    template <typename F>
+    bool elements(F element)
+    {
+        if (!take('['))
+            return false;
+        if (take(']'))
+            return true;
+        do {
+            if (!element())
+                return false;
+        } while (take(','));
+        return take(']');
+    }
+
+    // The text of a string's content from `stringView`.
+    static QString decode(QByteArrayView content, bool plain);
+
+private:
+    bool number(double &out);
+    bool literal(QByteArrayView word);
+    bool skip(int depth);
+    void skipSpace();
+
+    const char *pos;
+    const char *end;
+};
+
+} // namespace solvane
