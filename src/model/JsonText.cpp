@@ -220,6 +220,19 @@ bool JsonText::string(QString &out)
     return true;
 }
 
+bool JsonText::optionalString(std::optional<QString> &out)
+{
+    if (peek() == 'n') {
+        out.reset();
+        return null();
+    }
+    QString value;
+    if (!string(value))
+        return false;
+    out = std::move(value);
+    return true;
+}
+
 bool JsonText::key(QByteArrayView &name)
 {
     bool plain = false;

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace solvane {
 
 // A pull reader over JSON text, for reading the cache's large files straight into records
@@ -51,6 +53,8 @@ public:
     // escapes (the content is then the text itself, in UTF-8).
     bool stringView(QByteArrayView &content, bool &plain);
     bool string(QString &out);
+    // A string, or null for nothing.
+    bool optionalString(std::optional<QString> &out);
     bool null();
     bool scalar(Scalar &out);
     // Any value, checked as thoroughly as if it were read.

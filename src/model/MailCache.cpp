@@ -41,15 +41,7 @@ bool readFolderMapText(JsonText &text, FolderMap &out)
             return text.skip();
         if (std::exchange(seen, seen | 1 << index) & 1 << index)
             return false;
-        if (!roles[index])
-            return text.string(map.inbox);
-        if (text.peek() == 'n')
-            return text.null();
-        QString role;
-        if (!text.string(role))
-            return false;
-        *roles[index] = std::move(role);
-        return true;
+        return roles[index] ? text.optionalString(*roles[index]) : text.string(map.inbox);
     });
     if (!read || !(seen & 1 << 1))
         return false;

@@ -241,19 +241,10 @@ bool readAddressText(JsonText &text, MailAddress &out)
     MailAddress address;
     const bool read = text.members([&](QByteArrayView name) {
         if (name == "email") {
-            const bool first = !std::exchange(hasEmail, true);
-            return first && text.string(address.email);
+            return !std::exchange(hasEmail, true) && text.string(address.email);
         }
         if (name == "name") {
-            if (std::exchange(hasName, true))
-                return false;
-            if (text.peek() == 'n')
-                return text.null();
-            QString value;
-            if (!text.string(value))
-                return false;
-            address.name = std::move(value);
-            return true;
+            return !std::exchange(hasName, true) && text.optionalString(address.name);
         }
         return text.skip();
     });
@@ -474,7 +465,7 @@ bool MessageSummary::fromJsonText(JsonText &text, MessageSummary &s)
             return text.skip();
         const Member member = Member(index);
         if (std::exchange(seen, seen | bit(member)) & bit(member))
-            return false;
+            return false; // repeated: which one counts is the document reader's call
         switch (member) {
         case mAccountID: return readAccountIDText(text, s.accountID);
         case mFolder: return readFolderText(text, s.folder);
