@@ -33,6 +33,8 @@ private Q_SLOTS:
     void valueAndFailureReachTheAwaitingCoroutine();
     void destructorDrainsTheQueue();
     void lastOwnerReleasedOnTheWorkerThread();
+    // Last: it abandons every worker of the process.
+    void stopAllEndsWithTheRunningJobsAndDropsTheRest();
 };
 
 void TestSessionWorker::jobsRunInPostOrderAfterSlowAndFailingOnes()
@@ -107,6 +109,43 @@ void TestSessionWorker::lastOwnerReleasedOnTheWorkerThread()
     owner.reset(); // the queued job now holds the only reference
     QVERIFY(future.result() >= 1);
     QTRY_VERIFY(later.load());
+}
+
+void TestSessionWorker::stopAllEndsWithTheRunningJobsAndDropsTheRest()
+{
+    SessionWorker quick;
+    SessionWorker stuck;
+    std::atomic<bool> started = false;
+    std::atomic<bool> finished = false;
+    std::atomic<bool> release = false;
+    std::atomic<int> later = 0;
+    auto running = quick.run([&] {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        finished = true;
+    });
+    auto dropped = quick.run([&] { ++later; return 1; });
+    std::atomic<bool> stuckStarted = false;
+    stuck.post([&] {
+        stuckStarted = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    stuck.post([&] { ++later; });
+    while (!started || !stuckStarted)
+        std::this_thread::yield();
+
+    // The quick worker's job ends within the bound; the stuck one's does not, and the call
+    // still returns.
+    SessionWorker::stopAll(std::chrono::milliseconds(1500));
+    QVERIFY(finished.load());
+    QVERIFY(running.isFinished() && !running.isCanceled());
+    QCOMPARE(stuck.pending(), 2);
+    release = true;
+    QTRY_COMPARE(stuck.pending(), 0);
+    QTRY_VERIFY(dropped.isFinished());
+    QVERIFY(dropped.isCanceled());
+    QCOMPARE(later.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSessionWorker)
