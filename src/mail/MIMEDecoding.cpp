@@ -1,5 +1,6 @@
 #include "mail/MIMEDecoding.h"
 
+#include "mail/HexDigit.h"
 #include "mail/MIMEHeaders.h"
 
 #include <QRegularExpression>
@@ -11,17 +12,6 @@
 namespace solvane {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<QString> decodeStrict(QStringDecoder &&decoder, QByteArrayView bytes)
 {
@@ -72,7 +62,7 @@ QByteArray percentDecode(QStringView text)
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '%' && i + 2 < bytes.size()) {
-            const int high = hexValue(bytes[i + 1]), low = hexValue(bytes[i + 2]);
+            const int high = hexDigitValue(bytes[i + 1]), low = hexDigitValue(bytes[i + 2]);
             if (high >= 0 && low >= 0) {
                 out += char(high * 16 + low);
                 i += 2;
@@ -276,7 +266,7 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes)
             continue;
         }
         if (i + 2 < size) {
-            const int high = hexValue(data[i + 1]), low = hexValue(data[i + 2]);
+            const int high = hexDigitValue(data[i + 1]), low = hexDigitValue(data[i + 2]);
             if (high >= 0 && low >= 0) {
                 *write++ = char(high * 16 + low);
                 i += 2;

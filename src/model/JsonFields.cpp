@@ -1,5 +1,7 @@
 #include "model/JsonFields.h"
 
+#include "mail/HexDigit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,17 +11,6 @@ namespace {
 // QDateTime's range is far wider; years 1 to 9999 cover every real date and the distant past.
 constexpr double earliestSeconds = -62135596800.0; // 0001-01-01T00:00:00Z
 constexpr double latestSeconds = 253402300799.0;   // 9999-12-31T23:59:59Z
-
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -67,8 +58,8 @@ std::optional<QUuid> uuidFromText(QStringView text)
             ++i;
             continue;
         }
-        const int high = hexDigit(text[i].unicode());
-        const int low = hexDigit(text[i + 1].unicode());
+        const int high = hexDigitValue(text[i].unicode());
+        const int low = hexDigitValue(text[i + 1].unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[n++] = uchar(high << 4 | low);

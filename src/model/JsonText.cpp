@@ -1,5 +1,7 @@
 #include "model/JsonText.h"
 
+#include "mail/HexDigit.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -14,23 +16,12 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The four hexadecimal digits at `p` (there are at least four bytes), or -1.
 int hex4(const char *p)
 {
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(p[i]);
+        const int digit = hexDigitValue(p[i]);
         if (digit < 0)
             return -1;
         value = value << 4 | digit;
@@ -217,19 +208,6 @@ bool JsonText::string(QString &out)
     if (!stringView(content, plain))
         return false;
     out = decode(content, plain);
-    return true;
-}
-
-bool JsonText::optionalString(std::optional<QString> &out)
-{
-    if (peek() == 'n') {
-        out.reset();
-        return null();
-    }
-    QString value;
-    if (!string(value))
-        return false;
-    out = std::move(value);
     return true;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/JsonFields.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace solvane {
 
@@ -53,8 +57,25 @@ public:
     // escapes (the content is then the text itself, in UTF-8).
     bool stringView(QByteArrayView &content, bool &plain);
     bool string(QString &out);
+    // null for nothing, or what `read(T &)` reads.
+    template <typename T, typename F>
+    bool nullOr(std::optional<T> &out, F read)
+    {
+        if (peek() == 'n') {
+            out.reset();
+            return null();
+        }
+        T value;
+        if (!read(value))
+            return false;
+        out = std::move(value);
+        return true;
+    }
     // A string, or null for nothing.
-    bool optionalString(std::optional<QString> &out);
+    bool optionalString(std::optional<QString> &out)
+    {
+        return nullOr(out, [this](QString &value) { return string(value); });
+    }
     bool null();
     bool scalar(Scalar &out);
     // Any value, checked as thoroughly as if it were read.
@@ -75,6 +96,23 @@ public:
                 return false;
         } while (take(','));
         return take('}');
+    }
+
+    // `members` for an object whose names that count are `names` (at most 32, sorted the way
+    // the writer sorts them): `member(i)` reads the value of names[i], other members are
+    // skipped, and `seen` gets bit i for each one read. A repeated name gives up: which of
+    // the two counts is the document reader's call.
+    template <typename F>
+    bool namedMembers(std::span<const QLatin1StringView> names, quint32 &seen, F member)
+    {
+        qsizetype hint = 0;
+        return members([&](QByteArrayView name) {
+            const qsizetype index = json::memberIndex(name, names, hint);
+            if (index < 0)
+                return skip();
+            const quint32 bit = quint32(1) << index;
+            return !(std::exchange(seen, seen | bit) & bit) && member(index);
+        });
     }
 
     // Calls `element()` for each element of the array that comes next; `element` reads it.

@@ -32,18 +32,13 @@ bool readFolderMapText(JsonText &text, FolderMap &out)
         QLatin1StringView("archive"), QLatin1StringView("inbox"), QLatin1StringView("junk"),
         QLatin1StringView("sent"), QLatin1StringView("trash")};
     FolderMap map;
+    constexpr int inbox = 1;
     std::optional<QString> *roles[] = {&map.archive, nullptr, &map.junk, &map.sent, &map.trash};
-    int seen = 0;
-    qsizetype hint = 0;
-    const bool read = text.members([&](QByteArrayView name) {
-        const qsizetype index = json::memberIndex(name, names, hint);
-        if (index < 0)
-            return text.skip();
-        if (std::exchange(seen, seen | 1 << index) & 1 << index)
-            return false;
-        return roles[index] ? text.optionalString(*roles[index]) : text.string(map.inbox);
+    quint32 seen = 0;
+    const bool read = text.namedMembers(names, seen, [&](qsizetype index) {
+        return index == inbox ? text.string(map.inbox) : text.optionalString(*roles[index]);
     });
-    if (!read || !(seen & 1 << 1))
+    if (!read || !(seen & 1 << inbox))
         return false;
     out = std::move(map);
     return true;
@@ -117,15 +112,9 @@ std::optional<MailCache::FolderSnapshot> MailCache::FolderSnapshot::fromJsonText
     bool hasMessages = false;
     const bool read = text.members([&](QByteArrayView name) {
         if (name == "folders") {
-            if (std::exchange(hasFolders, true))
-                return false;
-            if (text.peek() == 'n')
-                return text.null();
-            FolderMap folders;
-            if (!readFolderMapText(text, folders))
-                return false;
-            snapshot.folders = std::move(folders);
-            return true;
+            return !std::exchange(hasFolders, true) && text.nullOr(snapshot.folders, [&](FolderMap &folders) {
+                return readFolderMapText(text, folders);
+            });
         }
         if (name != "messages")
             return text.skip();

@@ -458,27 +458,14 @@ bool MessageSummary::fromJson(const QJsonValue &value, MessageSummary &s)
 bool MessageSummary::fromJsonText(JsonText &text, MessageSummary &s)
 {
     quint32 seen = 0;
-    qsizetype hint = 0;
-    const bool read = text.members([&](QByteArrayView name) {
-        const qsizetype index = json::memberIndex(name, memberNames, hint);
-        if (index < 0)
-            return text.skip();
+    const bool read = text.namedMembers(memberNames, seen, [&](qsizetype index) {
         const Member member = Member(index);
-        if (std::exchange(seen, seen | bit(member)) & bit(member))
-            return false; // repeated: which one counts is the document reader's call
         switch (member) {
         case mAccountID: return readAccountIDText(text, s.accountID);
         case mFolder: return readFolderText(text, s.folder);
         case mKind: return readKindText(text, s.kind);
-        case mFrom: {
-            if (text.peek() == 'n')
-                return text.null();
-            MailAddress from;
-            if (!readAddressText(text, from))
-                return false;
-            s.from = std::move(from);
-            return true;
-        }
+        case mFrom:
+            return text.nullOr(s.from, [&](MailAddress &from) { return readAddressText(text, from); });
         case mTo: return readAddressesText(text, s.to);
         case mCc: return readAddressesText(text, s.cc);
         case mReplyTo: return readAddressesText(text, s.replyTo);
