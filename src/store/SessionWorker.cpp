@@ -7,7 +7,7 @@
 namespace solvane {
 namespace {
 
-// Every worker's state, for stopAll.
+// Every worker's state, for stopAll (as void: the state type is the class's own).
 std::mutex registryMutex;
 std::vector<std::weak_ptr<void>> registry;
 
