@@ -28,7 +28,7 @@ test: build
 # Every parser fuzzed for FUZZ_SECONDS each; fails when any fuzzer finds a crash or a hang.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSOLVANE_FUZZ=ON \
-	  -DSOLVANE_TESTS=OFF -DSOLVANE_BENCH=OFF
+	  -DSOLVANE_TESTS=OFF -DSOLVANE_BENCH=OFF -DSOLVANE_APP=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
