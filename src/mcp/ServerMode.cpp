@@ -1,5 +1,8 @@
 #include "mcp/ServerMode.h"
 
+#include "model/MailCache.h"
+#include "store/StartupWork.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -75,9 +78,12 @@ void ServerMode::run(int argc, char *argv[], const ToolsFactory &makeTools)
     qInstallMessageHandler(messageHandler);
 
     QCoreApplication app(argc, argv);
+    StartupWork::start();
     MCPServer *server = startMCPServer(protocol, makeTools());
     QObject::connect(server, &MCPServer::finished, &app, &QCoreApplication::exit);
     const int status = app.exec();
+    // Cache files still on their way to disk are written before the process ends.
+    MailCache::waitForWrites();
 
     // The reader thread may still sit in a blocking read of standard input, so the process
     // ends here without running destructors that thread could race with.

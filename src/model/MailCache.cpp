@@ -1,5 +1,6 @@
 #include "model/MailCache.h"
 
+#include "model/CacheWriter.h"
 #include "model/JsonFields.h"
 #include "model/JsonText.h"
 #include "platform/PrivateFiles.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace solvane {
@@ -180,28 +182,76 @@ QString MailCache::messageURL(const MessageSummary &summary)
 
 // --- raw messages --------------------------------------------------------------------------
 
+namespace {
+
+bool isWhole(qint64 length, const MessageSummary &summary)
+{
+    return length >= summary.size;
+}
+
+} // namespace
+
 bool MailCache::saveMessage(const QByteArray &raw, const MessageSummary &summary)
 {
+    const QString path = messageURL(summary);
+    CacheWriter::shared().waitFor(path); // a write still waiting must not land over this one
     PrivateFiles::makeDirectory(messageFolder(summary.accountID));
-    return PrivateFiles::writeAtomically(messageURL(summary), raw);
+    return PrivateFiles::writeAtomically(path, raw);
+}
+
+void MailCache::saveMessageLater(const QByteArray &raw, const MessageSummary &summary)
+{
+    CacheWriter::shared().write(messageFolder(summary.accountID), messageURL(summary), raw,
+                                PrivateFiles::Durability::unsynced);
 }
 
 std::optional<QByteArray> MailCache::readMessage(const MessageSummary &summary)
 {
-    return PrivateFiles::readWhole(messageURL(summary), maxMessageBytes);
+    const QString path = messageURL(summary);
+    std::optional<QByteArray> raw = CacheWriter::shared().pendingBytes(path);
+    if (!raw)
+        raw = PrivateFiles::readWhole(path, maxMessageBytes);
+    if (raw && !isWhole(raw->size(), summary))
+        return std::nullopt;
+    return raw;
+}
+
+bool MailCache::hasMessage(const MessageSummary &summary)
+{
+    const QString path = messageURL(summary);
+    if (CacheWriter::shared().isPending(path))
+        return true;
+    const QFileInfo file(path);
+    return file.exists() && isWhole(file.size(), summary);
 }
 
 // --- snapshots -----------------------------------------------------------------------------
 
 bool MailCache::saveSnapshot(const FolderSnapshot &snapshot, const QUuid &accountID)
 {
+    const QString path = snapshotPath(accountID);
+    CacheWriter::shared().waitFor(path);
     PrivateFiles::makeDirectory(directory() + QStringLiteral("/lists"));
-    return PrivateFiles::writeAtomically(snapshotPath(accountID),
-                                         compact(QJsonDocument(snapshot.toJson())));
+    return PrivateFiles::writeAtomically(path, compact(QJsonDocument(snapshot.toJson())));
+}
+
+void MailCache::saveSnapshotLater(const FolderSnapshot &snapshot, const QUuid &accountID)
+{
+    // The copy shares the lists' data with the store's; encoding only reads it.
+    CacheWriter::shared().write(
+        directory() + QStringLiteral("/lists"), snapshotPath(accountID),
+        [snapshot] { return compact(QJsonDocument(snapshot.toJson())); },
+        PrivateFiles::Durability::synced);
+}
+
+void MailCache::waitForWrites()
+{
+    CacheWriter::shared().waitForAll();
 }
 
 MailCache::FolderSnapshot MailCache::loadSnapshot(const QUuid &accountID)
 {
+    CacheWriter::shared().waitFor(snapshotPath(accountID));
     const auto bytes = PrivateFiles::readWhole(snapshotPath(accountID), maxSnapshotBytes);
     if (!bytes)
         return {};
@@ -276,8 +326,56 @@ std::optional<QString> MailCache::saveAccounts(const QList<Account> &accounts)
 
 void MailCache::removeAccountFiles(const QUuid &accountID)
 {
+    // A write still waiting would bring the files back after their removal.
+    CacheWriter::shared().waitForAll();
     QFile::remove(snapshotPath(accountID));
     QDir(messageFolder(accountID)).removeRecursively();
+}
+
+// --- stale temporary files -----------------------------------------------------------------
+
+namespace {
+
+// What the atomic writer appends to the name it replaces.
+constexpr QLatin1StringView temporarySuffix("\\.[A-Za-z0-9]{6}");
+constexpr QLatin1StringView uuidPattern(
+    "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+
+int removeMatching(const QString &folder, const QRegularExpression &name, const QDateTime &cutoff)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        // Only plain files: a link of that name is left alone, whatever it points at.
+        if (entry.isSymLink() || !name.match(entry.fileName()).hasMatch()
+            || entry.lastModified() >= cutoff)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+int MailCache::removeStaleTemporaryFiles(const QDateTime &cutoff)
+{
+    static const QRegularExpression accounts(
+        QStringLiteral("^accounts\\.json") + temporarySuffix + QLatin1Char('$'));
+    static const QRegularExpression list(
+        QLatin1Char('^') + uuidPattern + QStringLiteral("\\.json") + temporarySuffix + QLatin1Char('$'));
+    static const QRegularExpression message(
+        QStringLiteral("^[A-Za-z0-9_=-]+-[0-9]+-[0-9]+\\.eml") + temporarySuffix + QLatin1Char('$'));
+    static const QRegularExpression uuidFolder(QLatin1Char('^') + uuidPattern + QLatin1Char('$'));
+
+    int removed = removeMatching(directory(), accounts, cutoff);
+    removed += removeMatching(directory() + QStringLiteral("/lists"), list, cutoff);
+    const QString messages = directory() + QStringLiteral("/messages");
+    const QFileInfoList folders = QDir(messages).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : folders)
+        if (!folder.isSymLink() && uuidFolder.match(folder.fileName()).hasMatch())
+            removed += removeMatching(folder.filePath(), message, cutoff);
+    return removed;
 }
 
 } // namespace solvane

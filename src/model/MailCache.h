@@ -6,6 +6,7 @@
 #include "model/MessageSummary.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
@@ -65,9 +66,20 @@ public:
     static QString messageURL(const MessageSummary &summary);
 
     static bool saveMessage(const QByteArray &raw, const MessageSummary &summary);
+    // The same on the cache writer's thread, without waiting for the disk: a body can be
+    // fetched again, and one cut short by a power loss reads as missing (see readMessage).
+    static void saveMessageLater(const QByteArray &raw, const MessageSummary &summary);
+    // The raw message; nothing when it is missing, unreadable, or shorter than the size the
+    // summary holds (a file cut short is no shorter message).
     static std::optional<QByteArray> readMessage(const MessageSummary &summary);
+    // Whether a whole raw message is there (or on its way to disk), by readMessage's rule.
+    static bool hasMessage(const MessageSummary &summary);
 
     static bool saveSnapshot(const FolderSnapshot &snapshot, const QUuid &accountID);
+    // The same encoded and written on the cache writer's thread, still waiting for the disk.
+    static void saveSnapshotLater(const FolderSnapshot &snapshot, const QUuid &accountID);
+    // Blocks until every write handed to the cache writer is done (before the process ends).
+    static void waitForWrites();
     // Missing, unreadable or undecodable: the empty snapshot.
     static FolderSnapshot loadSnapshot(const QUuid &accountID);
 
@@ -80,6 +92,13 @@ public:
 
     // Removes the account's snapshot and its whole message folder; missing ones are no error.
     static void removeAccountFiles(const QUuid &accountID);
+
+    // Removes the temporary files an atomic write leaves when the process is killed during
+    // it: a cache file's own name (accounts.json, lists/<UUID>.json, messages/<UUID>/*.eml)
+    // followed by "." and six letters or digits, last changed before `cutoff` (a younger one
+    // may be another process's write under way). Nothing else is touched. Returns how many
+    // went.
+    static int removeStaleTemporaryFiles(const QDateTime &cutoff);
 
 private:
     struct RawAccounts {

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace solvane {
 namespace {
@@ -51,8 +56,38 @@ bool PrivateFiles::makeDirectory(const QString &path)
     return QFileInfo(clean).isDir();
 }
 
-bool PrivateFiles::writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+
+// QSaveFile always waits for the disk on commit; this is the same temporary-file-and-rename
+// without that wait, under the same temporary name pattern.
+bool writeUnsynced(const QString &path, const QByteArray &bytes, QString *error)
 {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    bool written = file.open() && file.setPermissions(privateFile)
+        && file.write(bytes) == bytes.size() && file.flush();
+    const QString temporary = file.fileName();
+    if (error && !written)
+        *error = file.errorString();
+    file.close();
+    if (written && ::rename(QFile::encodeName(temporary).constData(),
+                            QFile::encodeName(path).constData()) != 0) {
+        written = false;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!written && !temporary.isEmpty())
+        QFile::remove(temporary);
+    return written;
+}
+
+} // namespace
+
+bool PrivateFiles::writeAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                                   Durability durability)
+{
+    if (durability == Durability::unsynced)
+        return writeUnsynced(path, bytes, error);
     QSaveFile file(path);
     // QSaveFile writes a temporary file beside the target and renames it over the target on
     // commit, so another process writing the same file at once leaves one whole file.

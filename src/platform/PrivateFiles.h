@@ -20,10 +20,17 @@ public:
     // exists afterwards.
     static bool makeDirectory(const QString &path);
 
+    // Whether a write waits for the disk before the new file takes the old one's place.
+    // `unsynced` still replaces the file atomically for every reader of a running system; only
+    // a power loss right after it can leave the new file shorter than written, so it is for
+    // files whose readers can tell a short file and fetch it again.
+    enum class Durability { synced, unsynced };
+
     // Replaces `path` whole with `bytes`, mode 0600. On failure the old file stays in place and
-    // `error` (when given) says why.
+    // `error` (when given) says why. The temporary file is `path` + "." + six characters.
     static bool writeAtomically(const QString &path, const QByteArray &bytes,
-                                QString *error = nullptr);
+                                QString *error = nullptr,
+                                Durability durability = Durability::synced);
 
     // The whole file, or nothing when it is missing, unreadable or larger than `maxBytes`.
     static std::optional<QByteArray> readWhole(const QString &path, qint64 maxBytes);

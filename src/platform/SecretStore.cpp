@@ -202,4 +202,13 @@ std::optional<SecretStore::Error> SecretStore::remove(const QString &serviceName
     return failure;
 }
 
+void SecretStore::warmUp()
+{
+    // Without a bus address libsecret would try to launch one: that is the first call's to do.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    std::optional<Error> failure;
+    connect(failure); // the shared service stays cached after this reference goes
+}
+
 } // namespace solvane

@@ -37,6 +37,10 @@ public:
     static std::optional<Error> store(const QString &service, const QString &account,
                                       const QString &label, const QString &secret);
     static std::optional<Error> remove(const QString &service, const QString &account);
+    // Opens the connection to the Secret Service and its encrypted session ahead of the first
+    // lookup, which then finds both ready (libsecret keeps one per process). Nothing when there
+    // is no session bus; failures are left for the first real call to report.
+    static void warmUp();
 };
 
 } // namespace solvane

@@ -1,6 +1,7 @@
 #include "platform/TLSTrust.h"
 
 #include <QSslCertificate>
+#include <QSslSocket>
 
 namespace solvane {
 
@@ -15,6 +16,12 @@ QSslConfiguration tlsConfiguration()
         return c;
     }();
     return configuration;
+}
+
+void warmUpTLS()
+{
+    QSslSocket::supportsSsl();
+    tlsConfiguration().caCertificates();
 }
 
 } // namespace solvane

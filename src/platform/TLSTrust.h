@@ -9,4 +9,7 @@ namespace solvane {
 // SSL_CERT_FILE). Peer verification is always on.
 QSslConfiguration tlsConfiguration();
 
+// Loads the TLS library and the CA set now, so the first connection does not pay for them.
+void warmUpTLS();
+
 } // namespace solvane

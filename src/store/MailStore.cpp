@@ -57,7 +57,7 @@ void MailStore::saveSnapshot(const QUuid &accountID)
         return;
     const auto it = snapshotsField.constFind(accountID);
     if (it != snapshotsField.cend())
-        MailCache::saveSnapshot(*it, accountID); // a failed write leaves memory ahead of disk
+        MailCache::saveSnapshotLater(*it, accountID); // a failed write leaves memory ahead of disk
 }
 
 // --- field assignment ----------------------------------------------------------------------

@@ -188,8 +188,15 @@ public:
     // --- refresh and sync (MailStoreSync.cpp) -------------------------------------------------
     // (Re)starts the periodic inbox refresh; nothing in demo mode.
     void startRefreshLoop();
-    QCoro::Task<void> refresh(QList<MailboxKind> kinds);
-    QCoro::Task<void> sync(QUuid accountID, QList<MailboxKind> kinds);
+    // What a sync asked for while the account already syncs does. `skip` drops it (the refresh
+    // loop's own passes: the running sync brings the same mail). `waitForMissingKinds` drops
+    // it only when the running sync fetches every kind asked for; otherwise it waits for that
+    // sync to end and then fetches the kinds it did not cover, so a list asked for is never
+    // answered from a folder that was never fetched.
+    enum class Overlap { skip, waitForMissingKinds };
+    QCoro::Task<void> refresh(QList<MailboxKind> kinds, Overlap overlap = Overlap::waitForMissingKinds);
+    QCoro::Task<void> sync(QUuid accountID, QList<MailboxKind> kinds,
+                           Overlap overlap = Overlap::waitForMissingKinds);
     // Puts one fetched folder window into the account's snapshot; answers the ids that count
     // as new mail (none the first time a kind is merged).
     QSet<QString> merge(const AccountSession::FolderResult &result, MailboxKind kind,
@@ -301,6 +308,16 @@ private:
     std::shared_ptr<AccountSession> makeSession(const Account &account,
                                                 std::optional<FolderMap> folders) const;
     void saveSnapshot(const QUuid &accountID);
+    // A sync writes its account's list file once, when it ends: merges and prefetched bodies
+    // only mark it.
+    void saveSnapshotAtSyncEnd(const QUuid &accountID);
+    void endSync(const QUuid &accountID);
+    // The kinds still to fetch once no running sync of the account covers them; nothing when
+    // there is nothing left to do.
+    QCoro::Task<std::optional<QList<MailboxKind>>> awaitOverlap(QUuid accountID,
+                                                                 std::shared_ptr<AccountSession> session,
+                                                                 QList<MailboxKind> kinds,
+                                                                 Overlap overlap);
     QCoro::Task<void> prefetchKind(QUuid accountID, std::shared_ptr<AccountSession> session,
                                    MailboxKind kind, QList<MessageSummary> list);
     void applyDigests(const QUuid &accountID, MailboxKind kind, const QString &folder,
@@ -317,6 +334,8 @@ private:
     Accounts accountsField;
     Snapshots snapshotsField;
     AccountIDs syncingField;
+    QHash<QUuid, QList<MailboxKind>> syncingKinds; // what each running sync fetches
+    QSet<QUuid> unsavedSyncs;                      // running syncs whose list file is behind
     Problems problemsField;
     QDateTime lastRefreshField;
     Sessions sessionsField;

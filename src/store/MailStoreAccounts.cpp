@@ -64,6 +64,8 @@ void MailStore::removeAccount(const QUuid &accountID)
     removeProblem(accountID);
     if (syncingField.contains(accountID))
         removeSyncing(accountID); // a sync still running for it ends without a trace
+    syncingKinds.remove(accountID);
+    unsavedSyncs.remove(accountID);
     Keychain::deletePassword(accountID);
     MailCache::removeAccountFiles(accountID);
     saveAccounts();

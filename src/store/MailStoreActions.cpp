@@ -85,7 +85,7 @@ QCoro::Task<void> runMove(QPointer<MailStore> store, std::shared_ptr<AccountSess
             list->removeIf([&](const MessageSummary &m) { return m.id() == key; });
         store->setSnapshot(message.accountID, snapshot);
         if (!store->isDemo())
-            MailCache::saveSnapshot(snapshot, message.accountID);
+            MailCache::saveSnapshotLater(snapshot, message.accountID);
     }
     if (std::optional<MailStore::ServerSearch> search = store->serverSearch()) {
         search->results.removeIf([&](const MessageSummary &m) { return m.id() == key; });

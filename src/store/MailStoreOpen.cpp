@@ -31,7 +31,7 @@ QCoro::Task<ParsedMessage> MailStore::loadMessage(MessageSummary message)
         if (it == bodies.cend())
             throw MailError::server(QStringLiteral("The message is no longer on the server."));
         raw = *it;
-        MailCache::saveMessage(*raw, message); // a failed write only means a second fetch later
+        MailCache::saveMessageLater(*raw, message); // a failed write only means a second fetch later
     }
 
     // Off the main thread, at the priority of something the user is waiting for.

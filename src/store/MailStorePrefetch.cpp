@@ -67,9 +67,10 @@ QCoro::Task<void> MailStore::prefetchKind(QUuid accountID, std::shared_ptr<Accou
     QMap<quint32, QByteArray> bodies;
     QList<MessageSummary> missing;
     for (const MessageSummary &candidate : std::as_const(candidates)) {
-        if (!QFileInfo::exists(MailCache::messageURL(candidate)))
+        // A file cut short counts as missing; one that is there but cannot be read is skipped,
+        // not downloaded again.
+        if (!MailCache::hasMessage(candidate))
             missing.append(candidate);
-        // A file that is there but cannot be read is skipped, not downloaded again.
         else if (const std::optional<QByteArray> raw = MailCache::readMessage(candidate))
             bodies.insert(candidate.uid, *raw);
     }
@@ -88,7 +89,7 @@ QCoro::Task<void> MailStore::prefetchKind(QUuid accountID, std::shared_ptr<Accou
         for (const MessageSummary &m : std::as_const(missing)) {
             const auto body = fetched.constFind(m.uid);
             if (body != fetched.cend()) { // a uid gone from the server stays a candidate
-                MailCache::saveMessage(*body, m);
+                MailCache::saveMessageLater(*body, m);
                 bodies.insert(m.uid, *body);
             }
         }
@@ -145,7 +146,7 @@ void MailStore::applyDigests(const QUuid &accountID, MailboxKind kind, const QSt
             summary.signInCode = digest->signInCode;
     }
     setSnapshot(accountID, snapshot);
-    saveSnapshot(accountID);
+    saveSnapshotAtSyncEnd(accountID);
     updateDockBadge();
 }
 

@@ -6,6 +6,7 @@
 #include "store/ErrorText.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 
 #include <vector>
 
@@ -51,7 +52,7 @@ QCoro::Task<void> MailStore::runRefreshLoop(QPointer<MailStore> store,
         if (store) {
             interval = store->env.refreshInterval;
             const QList<MailboxKind> kinds{MailboxKind::inbox};
-            QCoro::Task<void> pass = store->refresh(kinds);
+            QCoro::Task<void> pass = store->refresh(kinds, Overlap::skip);
             co_await pass;
         }
         if (loop->isCancelled())
@@ -62,24 +63,58 @@ QCoro::Task<void> MailStore::runRefreshLoop(QPointer<MailStore> store,
     }
 }
 
-QCoro::Task<void> MailStore::refresh(QList<MailboxKind> kinds)
+QCoro::Task<void> MailStore::refresh(QList<MailboxKind> kinds, Overlap overlap)
 {
     setLastRefresh(QDateTime::currentDateTimeUtc());
     // Tasks start at once, so every account's sync is under way before the first is awaited.
     std::vector<QCoro::Task<void>> children;
     for (const Account &account : std::as_const(accountsField))
-        children.push_back(sync(account.id, kinds));
+        children.push_back(sync(account.id, kinds, overlap));
     for (QCoro::Task<void> &child : children)
         co_await child;
 }
 
-QCoro::Task<void> MailStore::sync(QUuid accountID, QList<MailboxKind> kinds)
+QCoro::Task<std::optional<QList<MailboxKind>>>
+MailStore::awaitOverlap(QUuid accountID, std::shared_ptr<AccountSession> session,
+                        QList<MailboxKind> kinds, Overlap overlap)
+{
+    QPointer<MailStore> self(this);
+    std::optional<QList<MailboxKind>> left = kinds;
+    bool settled = false;
+    while (!settled) {
+        if (!self || !self->isCurrent(accountID, session.get())) {
+            left.reset(); // the account went while this request waited
+            settled = true;
+        } else if (!self->syncingField.contains(accountID)) {
+            settled = true;
+        } else {
+            const QList<MailboxKind> running = self->syncingKinds.value(accountID);
+            left->removeIf([&](MailboxKind kind) { return running.contains(kind); });
+            if (overlap == Overlap::skip || left->isEmpty()) {
+                left.reset(); // dropped, not queued: the running sync brings the same mail
+                settled = true;
+            } else {
+                co_await qCoro(self.get(), &MailStore::syncingChanged);
+            }
+        }
+    }
+    co_return left;
+}
+
+QCoro::Task<void> MailStore::sync(QUuid accountID, QList<MailboxKind> kinds, Overlap overlap)
 {
     const std::shared_ptr<AccountSession> session = sessionsField.value(accountID);
     if (!session)
         co_return;
-    if (syncingField.contains(accountID))
-        co_return; // dropped, not queued: the running sync brings the same mail
+    if (syncingField.contains(accountID)) {
+        QCoro::Task<std::optional<QList<MailboxKind>>> waiting =
+            awaitOverlap(accountID, session, kinds, overlap);
+        const std::optional<QList<MailboxKind>> left = co_await waiting;
+        if (!left)
+            co_return;
+        kinds = *left;
+    }
+    syncingKinds.insert(accountID, kinds);
     insertSyncing(accountID);
     QPointer<MailStore> self(this);
     // A result that arrives after the account was removed must bring nothing back.
@@ -126,6 +161,22 @@ QCoro::Task<void> MailStore::sync(QUuid accountID, QList<MailboxKind> kinds)
         if (stale())
             co_return;
     }
+    endSync(accountID);
+}
+
+void MailStore::saveSnapshotAtSyncEnd(const QUuid &accountID)
+{
+    if (syncingField.contains(accountID))
+        unsavedSyncs.insert(accountID);
+    else
+        saveSnapshot(accountID);
+}
+
+void MailStore::endSync(const QUuid &accountID)
+{
+    if (unsavedSyncs.remove(accountID))
+        saveSnapshot(accountID);
+    syncingKinds.remove(accountID);
     removeSyncing(accountID);
 }
 
@@ -192,7 +243,7 @@ QSet<QString> MailStore::merge(const AccountSession::FolderResult &result, Mailb
     snapshot.folders = result.folders;
     snapshot.messages.insert(kind, std::move(merged));
     setSnapshot(accountID, snapshot);
-    saveSnapshot(accountID);
+    saveSnapshotAtSyncEnd(accountID);
     updateDockBadge();
     return newMail;
 }

@@ -80,7 +80,7 @@ seedRun('account', `${bob.name}@test`, bob.name, bob.password, dovecot.IMAPS_POR
 class ChildTransport {
   constructor(command, args) { Object.assign(this, { command, args, buffer: new ReadBuffer(), stderr: '', badLines: [] }); }
   async start() {
-    this.child = spawn(this.command, this.args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    this.child = spawn(this.command, this.args, { env: this.env ?? env, stdio: ['pipe', 'pipe', 'pipe'] });
     this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
     this.child.stderr.on('data', (chunk) => { this.stderr += chunk; });
     this.child.stdout.on('data', (chunk) => {
@@ -240,6 +240,34 @@ check('a changed search hit is not answered "ok" while nothing happens', async (
   const flags = doveadm('fetch', '-u', alice.name, 'flags', 'mailbox', 'Archive', 'uid', String(archiveUid));
   assert.doesNotMatch(flags, /\\Flagged/, 'the unstar after the star reached the server');
   seedRun('permission', 'off');
+});
+
+check('a Sent list asked for while the inbox refresh runs is fetched, not answered empty', async () => {
+  // A process and cache of its own, so the account's first sync is the one under way.
+  const own = { ...env };
+  for (const [name, sub] of [['HOME', 'home2'], ['XDG_CONFIG_HOME', 'config2'], ['XDG_DATA_HOME', 'data2']]) {
+    own[name] = join(root, sub);
+    mkdirSync(own[name], { recursive: true, mode: 0o700 });
+  }
+  const dave = claimUser();
+  for (let i = 0; i < 30; i++)
+    save(dave.name, 'INBOX', message({ from: 'Erin <erin@x.test>', to: `${dave.name}@test`, subject: `Note ${i}`,
+      date: rfcDate((i + 1) * 60e3), body: `Body ${i}` }));
+  save(dave.name, 'Sent', message({ from: `${dave.name}@test`, to: 'erin@x.test', subject: 'Sent reply',
+    date: rfcDate(30e3), body: 'Thanks.' }));
+  execFileSync(seed, ['account', `${dave.name}@test`, dave.name, dave.password, dovecot.IMAPS_PORT], { env: own });
+  const transport = new ChildTransport(solvane, ['--mcp']);
+  transport.env = own;
+  const client = new Client({ name: 'solvane-store-tests', version: '1.0.0' });
+  await client.connect(transport);
+  // Both requests leave before either answer: the Sent one arrives while the inbox sync runs.
+  const [inbox, sent] = await Promise.all([ok(client, 'list_messages', {}),
+                                           ok(client, 'list_messages', { mailbox: 'sent' })]);
+  assert.equal(inbox.total, 30);
+  assert.equal(sent.total, 1);
+  assert.equal(sent.messages[0].subject, 'Sent reply');
+  await client.close();
+  await ended(transport);
 });
 
 await runChecks(() => rmSync(root, { recursive: true, force: true }));

@@ -146,8 +146,9 @@ private Q_SLOTS:
 
     void messageRoundTripAndRights()
     {
-        const MessageSummary s = summary(MailboxKind::inbox, "INBOX", 42);
         const QByteArray raw("From: a@b\r\nSubject: x\r\n\r\nbody\xff\x00 bytes\r\n", 40);
+        MessageSummary s = summary(MailboxKind::inbox, "INBOX", 42);
+        s.size = raw.size();
         QVERIFY(!QFile::exists(MailCache::messageURL(s)));
         QVERIFY(MailCache::saveMessage(raw, s));
         QCOMPARE(MailCache::readMessage(s), raw);
@@ -336,7 +337,8 @@ private Q_SLOTS:
 
     void removeAccountFiles()
     {
-        const MessageSummary a = summary(MailboxKind::inbox, "INBOX", 5);
+        MessageSummary a = summary(MailboxKind::inbox, "INBOX", 5);
+        a.size = 1;
         MessageSummary b = a;
         b.accountID = accountB;
         QVERIFY(MailCache::saveMessage("a", a));
@@ -350,6 +352,92 @@ private Q_SLOTS:
     }
 
     // Failed writes leave the old files and tell the caller (the accounts file with a text).
+    void bodyShorterThanItsSummaryReadsAsMissing_data()
+    {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<qint64>("summarySize");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("exactly the size") << qint64(300) << qint64(300) << true;
+        QTest::newRow("longer than the size") << qint64(301) << qint64(300) << true;
+        QTest::newRow("one byte short") << qint64(299) << qint64(300) << false;
+        QTest::newRow("left empty") << qint64(0) << qint64(300) << false;
+        QTest::newRow("no size known") << qint64(0) << qint64(0) << true;
+    }
+
+    void bodyShorterThanItsSummaryReadsAsMissing()
+    {
+        QFETCH(qint64, fileSize);
+        QFETCH(qint64, summarySize);
+        QFETCH(bool, whole);
+        MessageSummary s = summary(MailboxKind::inbox, "INBOX", 77);
+        s.size = summarySize;
+        const QByteArray raw(fileSize, 'x');
+        writeRaw(MailCache::messageURL(s), raw);
+        QCOMPARE(MailCache::hasMessage(s), whole);
+        QCOMPARE(MailCache::readMessage(s), whole ? std::optional<QByteArray>(raw) : std::nullopt);
+        QFile::remove(MailCache::messageURL(s));
+    }
+
+    void laterWritesAreSeenAtOnceAndReachTheDisk()
+    {
+        MessageSummary s = summary(MailboxKind::inbox, "INBOX", 78);
+        s.size = 5;
+        QFile::remove(MailCache::messageURL(s));
+        // Many writes of one file in a row: readers in this process see the newest at once,
+        // the disk ends with the newest too.
+        for (char c = 'a'; c <= 'z'; ++c) {
+            MailCache::saveMessageLater(QByteArray(5, c), s);
+            QCOMPARE(MailCache::readMessage(s), QByteArray(5, c));
+        }
+        MailCache::FolderSnapshot snapshot = twoListSnapshot();
+        MailCache::saveSnapshotLater({}, accountB);
+        MailCache::saveSnapshotLater(snapshot, accountB);
+        QCOMPARE(MailCache::loadSnapshot(accountB), snapshot);
+        MailCache::waitForWrites();
+        QCOMPARE(readAll(MailCache::messageURL(s)), QByteArray(5, 'z'));
+        QCOMPARE(mode(MailCache::messageURL(s)), 0600);
+        const QStringList left = QDir(MailCache::messageFolder(accountA)).entryList({"*.eml.*"}, QDir::Files);
+        QCOMPARE(left, QStringList());
+    }
+
+    void staleTemporaryFilesAreRemovedAtStart_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("removed");
+        const QString list = "lists/6B8F3C0E-2D41-4F7A-9C55-0E1D2A3B4C5D.json";
+        const QString message = "messages/6B8F3C0E-2D41-4F7A-9C55-0E1D2A3B4C5D/SU5CT1g=-7-42.eml";
+        QTest::newRow("a list's temporary file") << list + ".a1B2c3" << true << true;
+        QTest::newRow("the accounts file's") << "accounts.json.Zz09aQ" << true << true;
+        QTest::newRow("a message's") << message + ".QWErty" << true << true;
+        QTest::newRow("one still being written") << list + ".a1B2c3" << false << false;
+        QTest::newRow("the list itself") << list << true << false;
+        QTest::newRow("five characters") << list + ".a1B2c" << true << false;
+        QTest::newRow("seven characters") << list + ".a1B2c3d" << true << false;
+        QTest::newRow("not a cache file's name") << "lists/notes.json.a1B2c3" << true << false;
+        QTest::newRow("lower-case account") << "lists/6b8f3c0e-2d41-4f7a-9c55-0e1d2a3b4c5d.json.a1B2c3" << true << false;
+        QTest::newRow("the accounts file aside") << "accounts.json.unreadable-1700000000000" << true << false;
+        QTest::newRow("a list name in the messages folder") << "messages/6B8F3C0E-2D41-4F7A-9C55-0E1D2A3B4C5D/x.json.a1B2c3" << true << false;
+        QTest::newRow("outside the cache's folders") << "other/accounts.json.a1B2c3" << true << false;
+    }
+
+    void staleTemporaryFilesAreRemovedAtStart()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
+        const QString file = root() + QLatin1Char('/') + path;
+        writeRaw(file, "{\"partial\":");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old ? now.addSecs(-7200) : now, QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(MailCache::removeStaleTemporaryFiles(now.addSecs(-3600)), removed ? 1 : 0);
+        QCOMPARE(QFile::exists(file), !removed);
+        QFile::remove(file);
+    }
+
     void failedWrites()
     {
         const QList<Account> before{account(accountA, "a@example.org")};

@@ -17,6 +17,8 @@ using namespace solvane;
 using namespace solvane::test;
 using solvane::testing::Dovecot;
 
+Q_DECLARE_METATYPE(solvane::MailStore::Overlap)
+
 namespace {
 
 QString rfc2822(const QDateTime &date)
@@ -105,6 +107,7 @@ private Q_SLOTS:
         QVERIFY(!store->problems().contains(id));
         QCOMPARE(inbox(*store, id).size(), 1);
         QCOMPARE(inbox(*store, id).first().snippet, std::optional<QString>(QStringLiteral("Old news")));
+        MailCache::waitForWrites(); // bodies reach the disk on the cache writer's thread
         QVERIFY(QFile::exists(MailCache::messageURL(inbox(*store, id).first())));
 
         QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"),
@@ -187,6 +190,78 @@ private Q_SLOTS:
         QVERIFY(store->syncing().isEmpty());
         QVERIFY(store->hasFolder(MailboxKind::inbox, MailScope::account(good)));
         QVERIFY(!store->problems().contains(good));
+    }
+
+    void overlappingSyncWaitsOnlyForKindsNotCovered_data()
+    {
+        QTest::addColumn<QList<MailboxKind>>("second");
+        QTest::addColumn<MailStore::Overlap>("overlap");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("sentFetched");
+        QTest::newRow("the same kind is dropped")
+            << QList<MailboxKind>{MailboxKind::inbox} << MailStore::Overlap::waitForMissingKinds << true << false;
+        QTest::newRow("a kind not covered waits, then is fetched")
+            << QList<MailboxKind>{MailboxKind::sent} << MailStore::Overlap::waitForMissingKinds << false << true;
+        QTest::newRow("covered and not covered: the rest is fetched")
+            << QList<MailboxKind>{MailboxKind::inbox, MailboxKind::sent} << MailStore::Overlap::waitForMissingKinds << false << true;
+        QTest::newRow("the refresh loop's pass skips")
+            << QList<MailboxKind>{MailboxKind::sent} << MailStore::Overlap::skip << true << false;
+    }
+
+    void overlappingSyncWaitsOnlyForKindsNotCovered()
+    {
+        QFETCH(QList<MailboxKind>, second);
+        QFETCH(MailStore::Overlap, overlap);
+        QFETCH(bool, dropped);
+        QFETCH(bool, sentFetched);
+        const Dovecot::User user = dovecot.freshUser();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), mail(QStringLiteral("In"), now, QStringLiteral("x"))));
+        QVERIFY(dovecot.save(user.name, QStringLiteral("Sent"), mail(QStringLiteral("Out"), now, QStringLiteral("y"))));
+        auto store = makeStore({user});
+        const QUuid id = store->accounts().first().id;
+        int inboxSyncs = 0;
+        connect(store.get(), &MailStore::syncingChanged, this, [&] {
+            if (store->syncing().contains(id))
+                ++inboxSyncs;
+        });
+
+        QCoro::Task<void> first = store->sync(id, {MailboxKind::inbox});
+        QCoro::Task<void> later = store->sync(id, second, overlap);
+        QCOMPARE(later.isReady(), dropped);
+        QVERIFY(!runTask(std::move(first)));
+        QVERIFY(!runTask(std::move(later)));
+        QVERIFY(store->syncing().isEmpty());
+        QCOMPARE(store->snapshots().value(id).messages.value(MailboxKind::sent).size(), sentFetched ? 1 : 0);
+        // A request that waited makes one sync of its own once the first ended.
+        QCOMPARE(inboxSyncs, dropped ? 1 : 2);
+        QCOMPARE(inbox(*store, id).size(), 1);
+    }
+
+    void aBodyFileCutShortIsFetchedAgain()
+    {
+        const Dovecot::User user = dovecot.freshUser();
+        QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"),
+                             mail(QStringLiteral("Long"), QDateTime::currentDateTimeUtc(), QStringLiteral("The whole text"))));
+        auto store = makeStore({user});
+        const QUuid id = store->accounts().first().id;
+        QVERIFY(!runTask(store->sync(id, {MailboxKind::inbox})));
+        MailCache::waitForWrites();
+        MailCache::FolderSnapshot snapshot = store->snapshots().value(id);
+        MessageSummary &summary = snapshot.messages[MailboxKind::inbox].first();
+        const QByteArray whole = *MailCache::readMessage(summary);
+        QCOMPARE(whole.size(), summary.size);
+
+        // What a power loss after an unsynced write can leave: the name, not all the bytes.
+        QFile file(MailCache::messageURL(summary));
+        QVERIFY(file.resize(summary.size / 2));
+        QVERIFY(!MailCache::readMessage(summary));
+        summary.snippet.reset();
+        store->setSnapshot(id, snapshot);
+        QVERIFY(!runTask(store->sync(id, {MailboxKind::inbox})));
+        QCOMPARE(inbox(*store, id).first().snippet, std::optional<QString>(QStringLiteral("The whole text")));
+        MailCache::waitForWrites();
+        QCOMPARE(QFileInfo(file).size(), summary.size);
     }
 
     void refreshLoopRunsAtOnceAndAtItsInterval()
