@@ -54,7 +54,9 @@ inline MessageSummary cachedSummary(const Account &account, MailboxKind kind, co
     s.from = MailAddress{QStringLiteral("Sender"), from};
     s.subject = QStringLiteral("Message %1").arg(uid);
     s.date = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC).addSecs(60 * uid);
-    s.size = 1000;
+    // No size known: the planted raw files are shorter than any made-up size, and a cached
+    // file shorter than its summary's size reads as missing.
+    s.size = 0;
     return s;
 }
 

@@ -45,7 +45,9 @@ inline MessageSummary makeSummary(const Account &account, MailboxKind kind, quin
     s.from = MailAddress{std::nullopt, from};
     s.subject = QStringLiteral("Message %1").arg(uid);
     s.date = base().addSecs(60 * minutes);
-    s.size = 1000;
+    // No size known: the planted raw files are shorter than any made-up size, and a cached
+    // file shorter than its summary's size reads as missing.
+    s.size = 0;
     return s;
 }
 

@@ -148,6 +148,7 @@ void TestAccountLifecycle::removeDeletesEverythingAndKeepsTheOthersInOrder()
     const MessageSummary summary = store.snapshots().value(account.id).messages.value(MailboxKind::inbox).first();
     QVERIFY(MailCache::saveMessage(mail("raw"), summary));
     store.setProblem(account.id, QStringLiteral("old trouble"));
+    MailCache::waitForWrites();
     QVERIFY(QFile::exists(MailCache::messageURL(summary)));
     QVERIFY(QFile::exists(MailCache::snapshotPath(account.id)));
     QVERIFY(!keychainItem(account.id).isEmpty());
@@ -270,6 +271,7 @@ void TestAccountLifecycle::resultsOfARemovedAccountAreDropped()
     MailStore store(preferences.get(), false);
     const Account account = localAccount(server.port(), QStringLiteral("late"));
     QVERIFY(!runTask(store.addAccount(account, QStringLiteral("pw"))));
+    MailCache::waitForWrites();
     QVERIFY(QFile::exists(MailCache::snapshotPath(account.id)));
 
     server.setHook([](const QString &line, int) {

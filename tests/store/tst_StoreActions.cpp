@@ -60,9 +60,11 @@ void TestStoreActions::setReadWithTheSameValueDoesNothing()
     m.isSeen = true;
     f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, {m}}}});
     QSignalSpy snapshots(f.store.get(), &MailStore::snapshotsChanged);
+    MailCache::waitForWrites();
     const QDateTime written = QFileInfo(MailCache::snapshotPath(f.account.id)).lastModified();
     f.store->setRead(m, true);
     QCOMPARE(snapshots.count(), 0);
+    MailCache::waitForWrites();
     QCOMPARE(QFileInfo(MailCache::snapshotPath(f.account.id)).lastModified(), written);
     QTest::qWait(50);
     QCOMPARE(f.server.connections(), 0);

@@ -81,6 +81,7 @@ void TestStoreOpen::fetchedOnceThenFromCache()
     QVERIFY(f.store->cachedMessage(m.id()));
 
     // Second open: neither disk nor network.
+    MailCache::waitForWrites();
     QVERIFY(QFile::remove(MailCache::messageURL(m)));
     ParsedMessage second;
     QCOMPARE(loadError(*f.store, m, &second), std::nullopt);

@@ -165,7 +165,10 @@ private Q_SLOTS:
         QVERIFY(target != messages.end());
         target->snippet.reset();
         store->setSnapshot(id, snapshot);
-        QVERIFY(MailCache::saveMessage("Subject: x\r\n\r\nThe copy on disk\r\n", *target));
+        // As long as the message the server holds, or it would read as a file cut short.
+        QByteArray copy = "Subject: x\r\n\r\nThe copy on disk\r\n";
+        copy.append(QByteArray(std::max<qint64>(0, target->size - copy.size()), ' '));
+        QVERIFY(MailCache::saveMessage(copy, *target));
         QVERIFY(!runTask(store->sync(id, {MailboxKind::inbox})));
         for (const MessageSummary &s : inbox(*store, id))
             if (s.uid == targetUID)
