@@ -242,8 +242,9 @@ check('a changed search hit is not answered "ok" while nothing happens', async (
   seedRun('permission', 'off');
 });
 
-check('a Sent list asked for while the inbox refresh runs is fetched, not answered empty', async () => {
-  // A process and cache of its own, so the account's first sync is the one under way.
+check('Sent and Spam asked for at once are both fetched, neither answered empty', async () => {
+  // A process and cache of its own, so the account's first syncs are the ones that overlap:
+  // both calls wait for the one inbox refresh, then each syncs its own folder at once.
   const own = { ...env };
   for (const [name, sub] of [['HOME', 'home2'], ['XDG_CONFIG_HOME', 'config2'], ['XDG_DATA_HOME', 'data2']]) {
     own[name] = join(root, sub);
@@ -255,17 +256,20 @@ check('a Sent list asked for while the inbox refresh runs is fetched, not answer
       date: rfcDate((i + 1) * 60e3), body: `Body ${i}` }));
   save(dave.name, 'Sent', message({ from: `${dave.name}@test`, to: 'erin@x.test', subject: 'Sent reply',
     date: rfcDate(30e3), body: 'Thanks.' }));
+  save(dave.name, 'Junk', message({ from: 'Prize <win@x.test>', to: `${dave.name}@test`, subject: 'You won',
+    date: rfcDate(40e3), body: 'Claim now.' }));
   execFileSync(seed, ['account', `${dave.name}@test`, dave.name, dave.password, dovecot.IMAPS_PORT], { env: own });
   const transport = new ChildTransport(solvane, ['--mcp']);
   transport.env = own;
   const client = new Client({ name: 'solvane-store-tests', version: '1.0.0' });
   await client.connect(transport);
-  // Both requests leave before either answer: the Sent one arrives while the inbox sync runs.
-  const [inbox, sent] = await Promise.all([ok(client, 'list_messages', {}),
-                                           ok(client, 'list_messages', { mailbox: 'sent' })]);
-  assert.equal(inbox.total, 30);
+  // Both requests leave before either answer.
+  const [sent, spam] = await Promise.all([ok(client, 'list_messages', { mailbox: 'sent' }),
+                                          ok(client, 'list_messages', { mailbox: 'spam' })]);
+  assert.deepEqual(sent.messages.map((m) => m.subject), ['Sent reply']);
+  assert.deepEqual(spam.messages.map((m) => m.subject), ['You won']);
   assert.equal(sent.total, 1);
-  assert.equal(sent.messages[0].subject, 'Sent reply');
+  assert.equal(spam.total, 1);
   await client.close();
   await ended(transport);
 });
