@@ -7,7 +7,8 @@
 // of each connection leave (the TLS ClientHello) and when the server's last bytes arrive.
 // Reports the median of each over the rounds; the target is Solvane within 1.2x the floor.
 //
-// Usage: sync_bench [rounds]   (at least 9; default 11)
+// Usage: sync_bench [rounds] [solvane]   (at least 9 rounds, default 11; the program built
+// beside the bench unless another is named, for comparing builds)
 // Needs the test peers of tests/peers (ca, dovecot, keyring) running under $SOLVANE_PEERS,
 // as `ctest` starts them; the inbox of a Dovecot user no test has claimed gets 3,000 generated
 // messages, every 25th of them 700 kB (never prefetched) and every 7th 120 kB.
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +202,7 @@ double solvaneRound(const QString &executable, const QProcessEnvironment &base, 
     send(process, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"sync_bench","version":"1"}}})");
     readReply(process);
     send(process, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
+    if (qEnvironmentVariableIsSet("BENCH_PAUSE")) QThread::msleep(300);
     const Clock::time_point start = Clock::now();
     relayMarks().reset(start);
     send(process, R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_messages","arguments":{}}})");
@@ -226,6 +229,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = std::max(9, argc > 1 ? std::atoi(argv[1]) : 11);
+    const QString executable = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(SOLVANE_EXECUTABLE);
     const testing::Dovecot dovecot;
     QFile keyringEnv(testing::peersDir() + QStringLiteral("/keyring/unlocked/env"));
     if (!dovecot.valid() || !keyringEnv.open(QIODevice::ReadOnly))
@@ -257,11 +261,11 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("SOLVANE_EXTRA_CA_CERTS"), testing::caCertificate());
 
     // One untimed round of each: Dovecot's caches and this process's TLS library warm up.
-    solvaneRound(QStringLiteral(SOLVANE_EXECUTABLE), env, accounts);
+    solvaneRound(executable, env, accounts);
     minimalRound(relay.port(), user);
     QList<double> solvane, minimal, hello, tail, minimalHello;
     for (int r = 0; r < rounds; ++r) {
-        solvane.append(solvaneRound(QStringLiteral(SOLVANE_EXECUTABLE), env, accounts));
+        solvane.append(solvaneRound(executable, env, accounts));
         hello.append(relayMarks().toFirstClientBytes());
         tail.append(relayMarks().afterLastServerBytes());
         const Clock::time_point start = Clock::now();

@@ -83,13 +83,22 @@ QStringView bodyPrefix(const QString &body)
     // Every user-perceived character is at least one code unit, so a short body is whole.
     if (body.size() <= bodyCharacterLimit)
         return body;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, body);
-    int characters = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++characters == bodyCharacterLimit)
-            return QStringView(body).left(finder.position());
+    // The finder classifies all of the text it is given, so it gets a window a few times the
+    // limit rather than a long body. A boundary before the window's last code unit is one of
+    // the whole text as well: the rules look only at its neighbours, and both lie inside (the
+    // last unit may be half of a pair, so a boundary there is not trusted).
+    for (qsizetype window = 4 * qsizetype(bodyCharacterLimit);; window *= 4) {
+        const bool whole = window >= body.size();
+        const QStringView part = whole ? QStringView(body) : QStringView(body).left(window);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
+        int characters = 0;
+        while (finder.toNextBoundary() != -1 && (whole || finder.position() < part.size() - 1)) {
+            if (++characters == bodyCharacterLimit)
+                return QStringView(body).left(finder.position());
+        }
+        if (whole)
+            return body;
     }
-    return body;
 }
 
 // Links carry long digit runs (tracking ids, tokens) that are never the code.

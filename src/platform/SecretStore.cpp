@@ -6,6 +6,7 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <mutex>
 
 namespace solvane {
 namespace {
@@ -74,6 +75,10 @@ std::unique_ptr<GHashTable, TableUnref> attributes(const QString &service, const
 
 std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
 {
+    // One opening at a time: a lookup that comes while the start-up warm-up is opening the
+    // connection waits for it and takes the cached service, instead of opening a second one.
+    static std::mutex opening;
+    const std::lock_guard lock(opening);
     GError *error = nullptr;
     SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {

@@ -126,18 +126,31 @@ void SignInCodeTest::distanceLimits()
 void SignInCodeTest::bodyIsCutAtCharacters_data()
 {
     QTest::addColumn<int>("fillers");
+    QTest::addColumn<QString>("filler");
+    QTest::addColumn<int>("tail");
     QTest::addColumn<QString>("expected");
     // Each filler is two characters but three code units; the cut counts characters.
-    QTest::newRow("code ends at character 3999") << 1994 << "123456";
-    QTest::newRow("last digit is character 4001") << 1995 << "12345";
-    QTest::newRow("keyword past the cut") << 2000 << "";
+    const QString thumb = QStringLiteral("\U0001F44D ");
+    QTest::newRow("code ends at character 3999") << 1994 << thumb << 0 << "123456";
+    QTest::newRow("last digit is character 4001") << 1995 << thumb << 0 << "12345";
+    QTest::newRow("keyword past the cut") << 2000 << thumb << 0 << "";
+    // Long bodies: the characters are counted in a window, not over the whole text.
+    QTest::newRow("long body, code ends at character 3999") << 1994 << thumb << 50000 << "123456";
+    QTest::newRow("long body, last digit is character 4001") << 1995 << thumb << 50000 << "12345";
+    // Ten code units per two characters: the 4000th character lies past the first window.
+    const QString marked = QStringLiteral("e\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308 ");
+    QTest::newRow("marked letters, code ends at character 3999") << 1994 << marked << 50000 << "123456";
+    QTest::newRow("marked letters, last digit is character 4001") << 1995 << marked << 50000 << "12345";
 }
 
 void SignInCodeTest::bodyIsCutAtCharacters()
 {
     QFETCH(int, fillers);
+    QFETCH(QString, filler);
+    QFETCH(int, tail);
     QFETCH(QString, expected);
-    const QString body = QStringLiteral("\U0001F44D ").repeated(fillers) + QStringLiteral("code 123456");
+    const QString body = filler.repeated(fillers) + QStringLiteral("code 123456")
+        + QStringLiteral(" and more").repeated(tail / 9);
     QCOMPARE(extractSignInCode(QStringLiteral("Hello"), body).value_or(QString()), expected);
 }
 
