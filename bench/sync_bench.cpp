@@ -183,8 +183,10 @@ void send(QProcess &process, const QByteArray &json)
     process.write(json + '\n');
 }
 
-// A fresh process and an empty cache; the call is sent as soon as the handshake is answered.
-double solvaneRound(const QString &executable, const QProcessEnvironment &base, const QByteArray &accounts)
+// A fresh process and an empty cache; the call is sent `pause` ms after the handshake was
+// answered (0: at once, before the start-up work can have ended).
+double solvaneRound(const QString &executable, const QProcessEnvironment &base, const QByteArray &accounts,
+                    unsigned long pause)
 {
     QTemporaryDir home;
     QProcessEnvironment env = base;
@@ -202,7 +204,8 @@ double solvaneRound(const QString &executable, const QProcessEnvironment &base, 
     send(process, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18","capabilities":{},"clientInfo":{"name":"sync_bench","version":"1"}}})");
     readReply(process);
     send(process, R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
-    if (qEnvironmentVariableIsSet("BENCH_PAUSE")) QThread::msleep(300);
+    if (pause > 0)
+        QThread::msleep(pause);
     const Clock::time_point start = Clock::now();
     relayMarks().reset(start);
     send(process, R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_messages","arguments":{}}})");
@@ -261,25 +264,36 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("SOLVANE_EXTRA_CA_CERTS"), testing::caCertificate());
 
     // One untimed round of each: Dovecot's caches and this process's TLS library warm up.
-    solvaneRound(executable, env, accounts);
+    solvaneRound(executable, env, accounts, 0);
     minimalRound(relay.port(), user);
-    QList<double> solvane, minimal, hello, tail, minimalHello;
+    struct Side {
+        const char *name;
+        unsigned long pause;
+        QList<double> total, hello, tail;
+    };
+    // At once: a client whose first call follows the handshake within a millisecond. After
+    // 300 ms: one that lists the tools first and waits for its user, as assistants do.
+    Side sides[] = {{"call at once", 0, {}, {}, {}}, {"call 300 ms after start", 300, {}, {}, {}}};
+    QList<double> minimal, minimalHello;
     for (int r = 0; r < rounds; ++r) {
-        solvane.append(solvaneRound(executable, env, accounts));
-        hello.append(relayMarks().toFirstClientBytes());
-        tail.append(relayMarks().afterLastServerBytes());
-        const Clock::time_point start = Clock::now();
-        relayMarks().reset(start);
-        minimalRound(relay.port(), user);
-        minimal.append(ms(Clock::now() - start));
-        minimalHello.append(relayMarks().toFirstClientBytes());
+        for (Side &side : sides) {
+            side.total.append(solvaneRound(executable, env, accounts, side.pause));
+            side.hello.append(relayMarks().toFirstClientBytes());
+            side.tail.append(relayMarks().afterLastServerBytes());
+            const Clock::time_point start = Clock::now();
+            relayMarks().reset(start);
+            minimalRound(relay.port(), user);
+            minimal.append(ms(Clock::now() - start));
+            minimalHello.append(relayMarks().toFirstClientBytes());
+        }
     }
-    const double ratio = median(solvane) / median(minimal);
-    std::printf("first sync of a 150-message window, %d rounds each, medians:\n", rounds);
-    std::printf("  solvane --mcp list_messages  %8.1f ms  (call to ClientHello %.1f ms, last server bytes to reply %.1f ms)\n",
-                median(solvane), median(hello), median(tail));
-    std::printf("  minimal client               %8.1f ms  (start to ClientHello %.1f ms)\n",
-                median(minimal), median(minimalHello));
-    std::printf("  ratio %.2fx (target: within 1.2x)\n", ratio);
+    std::printf("first sync of a 150-message window of %d messages, %d rounds each, medians:\n", messageCount, rounds);
+    std::printf("  minimal client               %7.1f ms  (start to ClientHello %.1f ms)\n", median(minimal),
+                median(minimalHello));
+    for (const Side &side : sides)
+        std::printf("  solvane, %-23s %7.1f ms  %.2fx  (call to ClientHello %.1f ms, last server bytes to reply %.1f ms)\n",
+                    side.name, median(side.total), median(side.total) / median(minimal), median(side.hello),
+                    median(side.tail));
+    std::printf("  target: within 1.2x of the minimal client\n");
     return 0;
 }
