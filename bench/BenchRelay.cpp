@@ -26,6 +26,7 @@ qint64 RelayMarks::now()
 void RelayMarks::reset(Clock::time_point at)
 {
     ended = false;
+    firstConnection = 0;
     firstClient = 0;
     lastServer = 0;
     start = at.time_since_epoch().count();
@@ -35,6 +36,12 @@ void RelayMarks::end(Clock::time_point at)
 {
     finish = at.time_since_epoch().count();
     ended = true;
+}
+
+void RelayMarks::accepted()
+{
+    qint64 unset = 0;
+    firstConnection.compare_exchange_strong(unset, now());
 }
 
 void RelayMarks::clientBytes()
@@ -47,6 +54,11 @@ void RelayMarks::serverBytes()
 {
     if (!ended)
         lastServer = now();
+}
+
+double RelayMarks::toFirstConnection() const
+{
+    return std::chrono::duration<double, std::milli>(Clock::duration(firstConnection - start)).count();
 }
 
 double RelayMarks::toFirstClientBytes() const
@@ -125,6 +137,7 @@ void BenchRelay::run()
             break;
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            relayMarks().accepted();
             const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const sockaddr_in a = loopback(serverPort);
             if (client >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {

@@ -15,14 +15,16 @@ public:
     using Clock = std::chrono::steady_clock;
     void reset(Clock::time_point start);
     void end(Clock::time_point at);
+    void accepted();
     void clientBytes();
     void serverBytes();
+    double toFirstConnection() const;   // ms from the start
     double toFirstClientBytes() const;  // ms from the start
     double afterLastServerBytes() const; // ms from the last server bytes to the end
 
 private:
     static qint64 now();
-    std::atomic<qint64> start{0}, firstClient{0}, lastServer{0}, finish{0};
+    std::atomic<qint64> start{0}, firstConnection{0}, firstClient{0}, lastServer{0}, finish{0};
     std::atomic<bool> ended{false};
 };
 

@@ -269,15 +269,16 @@ int main(int argc, char *argv[])
     struct Side {
         const char *name;
         unsigned long pause;
-        QList<double> total, hello, tail;
+        QList<double> total, connection, hello, tail;
     };
     // At once: a client whose first call follows the handshake within a millisecond. After
     // 300 ms: one that lists the tools first and waits for its user, as assistants do.
-    Side sides[] = {{"call at once", 0, {}, {}, {}}, {"call 300 ms after start", 300, {}, {}, {}}};
+    Side sides[] = {{"call at once", 0, {}, {}, {}, {}}, {"call 300 ms after start", 300, {}, {}, {}, {}}};
     QList<double> minimal, minimalHello;
     for (int r = 0; r < rounds; ++r) {
         for (Side &side : sides) {
             side.total.append(solvaneRound(executable, env, accounts, side.pause));
+            side.connection.append(relayMarks().toFirstConnection());
             side.hello.append(relayMarks().toFirstClientBytes());
             side.tail.append(relayMarks().afterLastServerBytes());
             const Clock::time_point start = Clock::now();
@@ -291,9 +292,10 @@ int main(int argc, char *argv[])
     std::printf("  minimal client               %7.1f ms  (start to ClientHello %.1f ms)\n", median(minimal),
                 median(minimalHello));
     for (const Side &side : sides)
-        std::printf("  solvane, %-23s %7.1f ms  %.2fx  (call to ClientHello %.1f ms, last server bytes to reply %.1f ms)\n",
-                    side.name, median(side.total), median(side.total) / median(minimal), median(side.hello),
-                    median(side.tail));
+        std::printf("  solvane, %-23s %7.1f ms  %.2fx  (call to TCP connect %.1f ms, to ClientHello %.1f ms; "
+                    "last server bytes to reply %.1f ms)\n",
+                    side.name, median(side.total), median(side.total) / median(minimal), median(side.connection),
+                    median(side.hello), median(side.tail));
     std::printf("  target: within 1.2x of the minimal client\n");
     return 0;
 }
