@@ -97,7 +97,7 @@ QCoro::Task<StoreTools::Listed> StoreTools::searchMessages(QJsonObject arguments
     const QList<MessageSummary> hits = co_await store->searchServers(query, std::get<MailScope>(resolved), limit);
     Listing listing;
     for (const MessageSummary &hit : hits) {
-        found.insert(hit.id(), hit);
+        found.remember(hit);
         if (listing.shown.size() < maxSearchHits)
             listing.shown.append(hit);
     }
