@@ -243,12 +243,11 @@ std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
     return out;
 }
 
-QByteArray decodeQuotedPrintable(QByteArrayView bytes)
+namespace {
+
+// Writes the decoded bytes (never more than the input's) from `out` on; returns the new end.
+char *decodeQuotedPrintableInto(QByteArrayView bytes, char *write)
 {
-    QByteArray out;
-    out.reserve(bytes.size()); // exact, where a bare resize() rounds up
-    out.resize(bytes.size());
-    char *write = out.data();
     const qsizetype size = bytes.size();
     const char *data = bytes.data();
     for (qsizetype i = 0; i < size; ++i) {
@@ -275,7 +274,17 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes)
         }
         *write++ = '=';
     }
-    out.truncate(write - out.constData());
+    return write;
+}
+
+} // namespace
+
+QByteArray decodeQuotedPrintable(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size()); // exact, where a bare resize() rounds up
+    out.resize(bytes.size());
+    out.truncate(decodeQuotedPrintableInto(bytes, out.data()) - out.constData());
     return out;
 }
 
@@ -329,57 +338,112 @@ bool isIdentityTransfer(const std::optional<QString> &encoding)
     return transferOf(encoding) == Transfer::identity;
 }
 
+namespace {
+
+constexpr qsizetype decodingSlice = 4 * 1024;
+
+// Hands the transfer-decoded bytes of `body` to `consume` a slice at a time, through `buffer`
+// (decodingSlice + 3 bytes); false when the body is not base64 after all.
+template <typename Consume>
+bool forEachDecodedSlice(QByteArrayView body, Transfer transfer, QByteArray &buffer, Consume consume)
+{
+    Base64Decoder base64;
+    qsizetype at = 0;
+    while (at < body.size()) {
+        qsizetype end = qMin(body.size(), at + decodingSlice);
+        if (transfer == Transfer::quotedPrintable && end < body.size()) {
+            // Every "=" starts an escape of its own and no escape holds another "=", so a cut
+            // just before one splits none; one in the last two bytes could start an escape
+            // that goes on past the cut.
+            if (body[end - 1] == '=')
+                end -= 1;
+            else if (body[end - 2] == '=')
+                end -= 2;
+        }
+        const QByteArrayView piece = body.sliced(at, end - at);
+        at = end;
+        if (transfer == Transfer::base64) {
+            char *written = base64.feed(piece, buffer.data());
+            if (at == body.size() && !base64.finish(written))
+                return false;
+            consume(QByteArrayView(buffer.constData(), written - buffer.constData()));
+        } else if (transfer == Transfer::quotedPrintable) {
+            consume(QByteArrayView(buffer.constData(), decodeQuotedPrintableInto(piece, buffer.data()) - buffer.constData()));
+        } else {
+            consume(piece);
+        }
+    }
+    return true;
+}
+
+// The UTF-16 length of valid UTF-8: one unit per sequence, two for those of four bytes.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const uchar b = uchar(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+} // namespace
+
 QString decodeTransferredText(QByteArrayView body, const std::optional<QString> &encoding,
                               const std::optional<QString> &charset)
 {
     const Transfer transfer = transferOf(encoding);
-    if (transfer == Transfer::identity)
-        return decodeText(body, charset);
-
-    // Large bodies would otherwise exist three times at once (encoded, decoded bytes, text):
-    // decode them in slices straight into the text. Anything unusual (bytes the charset
-    // rejects, a body that is not base64) takes the plain road below.
-    static constexpr qsizetype slice = 16 * 1024;
+    const auto plain = [&] {
+        return transfer == Transfer::identity ? decodeText(body, charset)
+                                              : decodeText(decodeTransferEncoding(body, encoding), charset);
+    };
     const std::optional<QStringConverter::Encoding> encodingForSlices = sliceEncoding(charset);
-    if (body.size() > slice && encodingForSlices) {
+    if (body.size() <= decodingSlice || !encodingForSlices
+        || (transfer == Transfer::identity && *encodingForSlices == QStringConverter::Latin1))
+        return plain(); // small, or Latin 1 as it stands: decoded exactly in one go
+
+    // A large body would otherwise be held as encoded bytes, decoded bytes and text at once,
+    // and the text in a buffer sized for the worst case and then copied to its size. Instead
+    // the decoded bytes are walked twice, a slice at a time: once to count the text's length,
+    // once to decode into text of exactly that size. Anything unusual (bytes the charset
+    // rejects, a body that is not base64) takes the plain road below.
+    const bool latin1 = *encodingForSlices == QStringConverter::Latin1;
+    QByteArray buffer(decodingSlice + 3, Qt::Uninitialized);
+    qsizetype length = 0;
+    if (forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+            length += latin1 ? bytes.size() : utf16Length(bytes);
+        })) {
         SliceDecoder decoder(*encodingForSlices);
-        const qsizetype decodedBound = transfer == Transfer::base64 ? body.size() / 4 * 3 + 3 : body.size();
+        // Two spare characters: a stateful decoder may finish a pair begun in an earlier slice.
+        constexpr qsizetype spare = 2;
         QString text;
-        // reserve() first: it allocates exactly, where a bare resize() rounds the capacity up.
-        text.reserve(decoder.requiredSpace(decodedBound));
-        text.resize(decoder.requiredSpace(decodedBound));
+        text.reserve(length + spare);
+        text.resize(length + spare);
         QChar *out = text.data();
-        QByteArray buffer(slice + 3, Qt::Uninitialized);
-        Base64Decoder base64;
-        bool valid = true;
-        qsizetype at = 0;
-        while (at < body.size()) {
-            qsizetype end = qMin(body.size(), at + slice);
-            if (transfer == Transfer::quotedPrintable && end < body.size()) {
-                // Quoted-printable escapes never cross a line end: cut after one.
-                const qsizetype lf = body.indexOf('\n', end);
-                end = lf < 0 ? body.size() : lf + 1;
+        const QChar *const end = out + text.size();
+        bool fits = true;
+        forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+            // Straight into the text, never more at a time than the decoder may need room for;
+            // input that decodes to more than counted is invalid and goes the plain road.
+            while (fits && !bytes.isEmpty()) {
+                const qsizetype left = end - out;
+                qsizetype take = qMin(bytes.size(), left - decoder.requiredSpace(0));
+                while (take > 0 && decoder.requiredSpace(take) > left)
+                    --take;
+                fits = take > 0;
+                if (fits) {
+                    out = decoder.appendToBuffer(out, bytes.first(take));
+                    bytes = bytes.sliced(take);
+                }
             }
-            const QByteArrayView piece = body.sliced(at, end - at);
-            at = end;
-            if (transfer == Transfer::base64) {
-                char *written = base64.feed(piece, buffer.data());
-                if (at == body.size())
-                    valid = base64.finish(written);
-                out = decoder.appendToBuffer(out, QByteArrayView(buffer.constData(), written - buffer.constData()));
-            } else {
-                const QByteArray decoded = decodeQuotedPrintable(piece);
-                out = decoder.appendToBuffer(out, decoded);
-            }
-        }
-        if (valid && !decoder.hasError() && !decoder.incomplete()) {
+        });
+        if (fits && !decoder.hasError() && !decoder.incomplete()) {
             text.truncate(out - text.constData());
-            if (text.capacity() > text.size() + text.size() / 8)
-                text.squeeze();
             return text;
         }
     }
-    return decodeText(decodeTransferEncoding(body, encoding), charset);
+    return plain();
 }
 
 QByteArray decodeTransferEncoding(QByteArrayView body, const std::optional<QString> &encoding)

@@ -166,6 +166,17 @@ private Q_SLOTS:
         QTest::newRow("cut-off last character") << (polish.left(polish.size() - 1)).toBase64() << "base64" << "utf-8";
         QTest::newRow("invalid utf-8 midway") << (polish + "\xff" + polish).toBase64() << "base64" << "utf-8";
         QTest::newRow("not base64") << wrapped + "A" << "base64" << "utf-8";
+        // Escapes, soft breaks (CR LF and bare LF) and lone "=" of every length, so that each
+        // kind meets a slice's end at each offset.
+        const QByteArray escapes = QByteArray("ab=3D=\r\nc==41=\nd=C3=A9 =F0=9F=98=80 x=\r\n=\n").repeated(2000);
+        QTest::newRow("quoted-printable, escapes at every cut") << escapes << "quoted-printable" << "utf-8";
+        QTest::newRow("quoted-printable latin1, escapes at every cut") << escapes << "quoted-printable" << "iso-8859-1";
+        QTest::newRow("quoted-printable, every line soft-broken") << qp.replace("\r\n", "\n") << "quoted-printable" << "utf-8";
+        QTest::newRow("8bit utf-8") << polish << "8bit" << "utf-8";
+        QTest::newRow("8bit, no charset") << polish << "" << "";
+        QTest::newRow("8bit utf-8 with a byte order mark") << "\xef\xbb\xbf" + polish << "8bit" << "utf-8";
+        QTest::newRow("8bit, not utf-8 after all") << polish + "\xe9t\xe9" << "8bit" << "utf-8";
+        QTest::newRow("8bit latin1") << polish << "8bit" << "latin1";
     }
     void transferredText()
     {
