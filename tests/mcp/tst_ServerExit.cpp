@@ -5,6 +5,7 @@
 // a signal only once in a while.
 #include "model/Account.h"
 #include "model/MailCache.h"
+#include "support/PrivateHome.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -50,13 +51,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             refusingPort = probe.serverPort();
         }
-        environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            const QString path = home.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(path));
-            environment.insert(QString::fromLatin1(name), path);
-            qputenv(name, path.toLocal8Bit());
-        }
+        QVERIFY(testing::usePrivateHome(home, environment));
         // No keyring: a password read fails at once instead of waiting on a bus.
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     }

@@ -2,6 +2,7 @@
 // every file in the cache folder reads whole (as one round wrote it) or is not there at all,
 // and the next start of the program loads it.
 #include "CacheGenerations.h"
+#include "support/PrivateHome.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -70,13 +71,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            const QString path = home.filePath(QString::fromLatin1(name));
-            QVERIFY(QDir().mkpath(path));
-            environment.insert(QString::fromLatin1(name), path);
-            qputenv(name, path.toLocal8Bit());
-        }
+        QVERIFY(testing::usePrivateHome(home, environment));
     }
 
     void killedWhileWriting()
