@@ -5,8 +5,8 @@
 
 Newsletters with inline images, long plain-text threads, messages with big attachments and
 mixed-charset mail, 20 KB to a few MB each, from a fixed seed so runs compare. Then large text
-bodies sent base64 or quoted-printable, in UTF-8 and Latin-1, plain, HTML or both
-(text-NNN.eml, from a seed of their own so the messages above stay the same).
+bodies sent base64 or quoted-printable, in UTF-8, Latin-1, Windows-1252 and Latin-2, plain,
+HTML or both (text-NNN.eml, from a seed of their own so the messages above stay the same).
 """
 import base64
 import os
@@ -84,7 +84,7 @@ def attachments(rng, i):
 
 def encoded_text(rng, i, subtype, words):
     """One text part: raw header lines and body, with CR LF line ends."""
-    charset = ("utf-8", "iso-8859-1")[i // 2 % 2]
+    charset = ("utf-8", "iso-8859-1", "windows-1252", "iso-8859-2")[i // 2 % 4]
     encoding = ("base64", "quoted-printable")[i % 2]
     text = prose(rng, words)
     if subtype == "html":
@@ -126,7 +126,7 @@ def main():
         with open(os.path.join(folder, "%03d.eml" % i), "wb") as f:
             f.write(msg.as_bytes(policy=email.policy.SMTP))
     rng = random.Random(25)
-    for i in range(24):
+    for i in range(32):
         with open(os.path.join(folder, "text-%03d.eml" % i), "wb") as f:
             f.write(text_body(rng, i))
 

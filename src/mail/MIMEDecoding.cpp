@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace solvane {
 
@@ -27,29 +30,69 @@ std::optional<QString> decodeStrict(QStringDecoder &&decoder, QByteArrayView byt
     return text;
 }
 
-// Windows-1250 is the usual last resort for mail that is not UTF-8, so it gets a table of its
-// own, read once from the platform's converter: a lookup per byte into text of exact size,
-// where the converter would first reserve two characters per byte.
-std::optional<QString> decodeWindows1250(QByteArrayView bytes)
+// The single-byte charsets mail names most, each decoded through a table of its own read once
+// from the platform's converter: a lookup per byte into text of exact size, where the converter
+// would first reserve two characters per byte (and the text be copied to its size after).
+// Windows-1250 is also the usual last resort for mail that is not UTF-8.
+using ByteTable = std::array<char16_t, 256>;
+constexpr char16_t unmapped = 0xFFFF;
+
+const QStringList &tabledCharsets()
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("windows-1250")};
+        for (int n = 2; n <= 16; ++n)
+            if (n != 12) // there is no ISO 8859-12
+                list.append(QStringLiteral("iso-8859-%1").arg(n));
+        for (int n = 1251; n <= 1258; ++n)
+            list.append(QStringLiteral("windows-%1").arg(n));
+        list << QStringLiteral("koi8-r") << QStringLiteral("koi8-u");
+        return list;
+    }();
+    return names;
+}
+
+// The table of a lower-cased charset name, or none for a name without one. Made on first use,
+// from any thread; one per name of the fixed list, so they never add up.
+const ByteTable *byteTable(const QString &name)
+{
+    const qsizetype index = tabledCharsets().indexOf(name);
+    if (index < 0)
+        return nullptr;
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<ByteTable>> tables(size_t(tabledCharsets().size()));
+    std::lock_guard lock(mutex);
+    std::unique_ptr<ByteTable> &table = tables[size_t(index)];
+    if (!table) {
+        table = std::make_unique<ByteTable>();
+        const QByteArray converter = name.toLatin1();
         for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
+            QStringDecoder decoder(converter.constData(), QStringConverter::Flag::Stateless);
             const char byte = char(b);
             const QString one = decoder.decode(QByteArrayView(&byte, 1));
-            t[b] = decoder.hasError() || one.size() != 1 ? char16_t(0xFFFF) : one.front().unicode();
+            (*table)[b] = !decoder.isValid() || decoder.hasError() || one.size() != 1 ? unmapped : one.front().unicode();
         }
-        return t;
-    }();
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
+    }
+    return table.get();
+}
+
+// Writes one character per byte from `out` on; nothing when a byte has no character.
+std::optional<QChar *> decodeWithTable(const ByteTable &table, QByteArrayView bytes, QChar *out)
+{
     for (const char c : bytes) {
         const char16_t u = table[uchar(c)];
-        if (u == 0xFFFF)
+        if (u == unmapped)
             return std::nullopt;
         *out++ = QChar(u);
     }
+    return out;
+}
+
+std::optional<QString> decodeWithTable(const ByteTable &table, QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    if (!decodeWithTable(table, bytes, text.data()))
+        return std::nullopt;
     return text;
 }
 
@@ -90,14 +133,19 @@ QString decodeText(QByteArrayView bytes, const std::optional<QString> &charset)
             if (builtin == QStringConverter::Latin1)
                 return QString::fromLatin1(bytes); // every byte is valid Latin 1
             triedUtf8 = builtin == QStringConverter::Utf8;
-            if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData(), oneShot), bytes))
+            if (const ByteTable *table = byteTable(name)) {
+                // The table is the converter's own: a byte it rejects, the converter rejects too.
+                if (std::optional<QString> text = decodeWithTable(*table, bytes))
+                    return *text;
+            } else if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData(), oneShot), bytes)) {
                 return *text;
+            }
         }
     }
     if (!triedUtf8)
         if (std::optional<QString> text = decodeStrict(QStringDecoder(QStringConverter::Utf8, oneShot), bytes))
             return *text;
-    if (std::optional<QString> text = decodeWindows1250(bytes))
+    if (std::optional<QString> text = decodeWithTable(*byteTable(QStringLiteral("windows-1250")), bytes))
         return *text;
     return QString::fromLatin1(bytes);
 }
@@ -312,10 +360,17 @@ struct SliceDecoder : QStringDecoder
     bool incomplete() const { return state.remainingChars != 0; }
 };
 
-// For slice-wise decoding: the charset's decoder as decodeText's first step would pick it,
-// or the strict UTF-8 one its fallbacks start with; only Qt's own UTF-8 and Latin 1
-// decoders, whose state can be checked at the end.
-std::optional<QStringConverter::Encoding> sliceEncoding(const std::optional<QString> &charset)
+// For slice-wise decoding, the charset's decoder as decodeText's first step would pick it, or
+// the strict UTF-8 one its fallbacks start with: Qt's own UTF-8 or Latin 1 decoder, whose state
+// can be checked at the end, or a charset's table. None for other charsets: they are decoded
+// in one piece.
+struct SlicePlan
+{
+    QStringConverter::Encoding builtin = QStringConverter::Utf8;
+    const ByteTable *table = nullptr;
+};
+
+std::optional<SlicePlan> slicePlan(const std::optional<QString> &charset)
 {
     if (charset) {
         const QStringList pieces = trimmedHorizontal(*charset).toString().toLower().split(u'*', Qt::SkipEmptyParts);
@@ -323,12 +378,14 @@ std::optional<QStringConverter::Encoding> sliceEncoding(const std::optional<QStr
             const QByteArray name = pieces.front().toLatin1();
             const std::optional<QStringConverter::Encoding> builtin = QStringConverter::encodingForName(name.constData());
             if (builtin == QStringConverter::Utf8 || builtin == QStringConverter::Latin1)
-                return builtin;
+                return SlicePlan{*builtin};
+            if (const ByteTable *table = byteTable(pieces.front()))
+                return SlicePlan{QStringConverter::Utf8, table};
             if (QStringDecoder(name.constData()).isValid())
-                return std::nullopt; // another known charset: decoded in one piece
+                return std::nullopt;
         }
     }
-    return QStringConverter::Utf8;
+    return SlicePlan{};
 }
 
 } // namespace
@@ -398,23 +455,23 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
         return transfer == Transfer::identity ? decodeText(body, charset)
                                               : decodeText(decodeTransferEncoding(body, encoding), charset);
     };
-    const std::optional<QStringConverter::Encoding> encodingForSlices = sliceEncoding(charset);
-    if (body.size() <= decodingSlice || !encodingForSlices
-        || (transfer == Transfer::identity && *encodingForSlices == QStringConverter::Latin1))
-        return plain(); // small, or Latin 1 as it stands: decoded exactly in one go
+    const std::optional<SlicePlan> plan = slicePlan(charset);
+    if (body.size() <= decodingSlice || !plan
+        || (transfer == Transfer::identity && (plan->table || plan->builtin == QStringConverter::Latin1)))
+        return plain(); // small, or one byte a character as it stands: decoded exactly in one go
 
     // A large body would otherwise be held as encoded bytes, decoded bytes and text at once,
     // and the text in a buffer sized for the worst case and then copied to its size. Instead
     // the decoded bytes are walked twice, a slice at a time: once to count the text's length,
     // once to decode into text of exactly that size. Anything unusual (bytes the charset
     // rejects, a body that is not base64) takes the plain road below.
-    const bool latin1 = *encodingForSlices == QStringConverter::Latin1;
+    const bool oneBytePerCharacter = plan->table || plan->builtin == QStringConverter::Latin1;
     QByteArray buffer(decodingSlice + 3, Qt::Uninitialized);
     qsizetype length = 0;
     if (forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
-            length += latin1 ? bytes.size() : utf16Length(bytes);
+            length += oneBytePerCharacter ? bytes.size() : utf16Length(bytes);
         })) {
-        SliceDecoder decoder(*encodingForSlices);
+        SliceDecoder decoder(plan->builtin);
         // Two spare characters: a stateful decoder may finish a pair begun in an earlier slice.
         constexpr qsizetype spare = 2;
         QString text;
@@ -424,6 +481,14 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
         const QChar *const end = out + text.size();
         bool fits = true;
         forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+            if (plan->table) {
+                // Exactly one character a byte, as counted.
+                const std::optional<QChar *> written = fits ? decodeWithTable(*plan->table, bytes, out) : std::nullopt;
+                fits = written.has_value();
+                if (fits)
+                    out = *written;
+                return;
+            }
             // Straight into the text, never more at a time than the decoder may need room for;
             // input that decodes to more than counted is invalid and goes the plain road.
             while (fits && !bytes.isEmpty()) {
