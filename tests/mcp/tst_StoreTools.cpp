@@ -500,6 +500,22 @@ private Q_SLOTS:
             QVERIFY(fake->changes.isEmpty());
     }
 
+    // One search that finds more than are kept: the hits it shows stay readable.
+    void oneSearchOverTheBound()
+    {
+        for (quint32 uid = 1; uid <= quint32(StoreTools::rememberedHits) + 100; ++uid)
+            fake->hits.append(makeSummary(home, MailboxKind::archive, 100000 - uid, "bank@bills.test"));
+        const QJsonArray shown = object("search_messages", {{"query", "everything"}}).value("messages").toArray();
+        QCOMPARE(shown.size(), 60);
+        for (const QJsonValue &message : shown) {
+            const QString id = message.toObject().value("id").toString();
+            fake->bodies.insert(id, ParsedMessage());
+            QVERIFY2(std::holds_alternative<QJsonValue>(run("read_message", {{"id", id}})), qPrintable(id));
+        }
+        fake->bodies.insert(fake->hits.last().id(), ParsedMessage());
+        QVERIFY(std::holds_alternative<MCPServer::ToolError>(run("read_message", {{"id", fake->hits.last().id()}})));
+    }
+
     void cutBody_data()
     {
         QTest::addColumn<QString>("text");
