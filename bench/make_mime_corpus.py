@@ -4,9 +4,13 @@
     bench/make_mime_corpus.py OUTPUT_FOLDER [COUNT]
 
 Newsletters with inline images, long plain-text threads, messages with big attachments and
-mixed-charset mail, 20 KB to a few MB each, from a fixed seed so runs compare.
+mixed-charset mail, 20 KB to a few MB each, from a fixed seed so runs compare. Then large text
+bodies sent base64 or quoted-printable, in UTF-8, Latin-1, Windows-1252 and Latin-2, plain,
+HTML or both (text-NNN.eml, from a seed of their own so the messages above stay the same).
 """
+import base64
 import os
+import quopri
 import random
 import sys
 from email.mime.application import MIMEApplication
@@ -78,6 +82,39 @@ def attachments(rng, i):
     return headers(msg, i)
 
 
+def encoded_text(rng, i, subtype, words):
+    """One text part: raw header lines and body, with CR LF line ends."""
+    charset = ("utf-8", "iso-8859-1", "windows-1252", "iso-8859-2")[i // 2 % 4]
+    encoding = ("base64", "quoted-printable")[i % 2]
+    text = prose(rng, words)
+    if subtype == "html":
+        text = "<html><body>" + "".join("<p>%s</p>\n" % line for line in text.splitlines()) + "</body></html>\n"
+    payload = text.encode(charset, errors="replace")
+    if encoding == "base64":
+        body = base64.encodebytes(payload)
+    else:
+        body = quopri.encodestring(payload)
+    head = "Content-Type: text/%s; charset=%s\r\nContent-Transfer-Encoding: %s\r\n" % (subtype, charset, encoding)
+    return head.encode(), body.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def text_body(rng, i):
+    shape = i // 4 % 3
+    top = ("From: =?UTF-8?Q?Zo=C3=AB_Sender?= <sender%d@example.org>\r\nTo: a@example.org\r\n"
+           "Subject: Long text %d\r\nDate: Mon, 3 Feb 2025 10:00:00 +0100\r\n"
+           "Message-ID: <text%d@example.org>\r\nMIME-Version: 1.0\r\n" % (i, i, i)).encode()
+    words = rng.randint(8000, 50000)
+    if shape < 2:
+        head, body = encoded_text(rng, i, ("plain", "html")[shape], words)
+        return top + head + b"\r\n" + body
+    boundary = b"alt-%d" % i
+    out = top + b"Content-Type: multipart/alternative; boundary=" + boundary + b"\r\n\r\n"
+    for subtype in ("plain", "html"):
+        head, body = encoded_text(rng, i, subtype, words // 2)
+        out += b"--" + boundary + b"\r\n" + head + b"\r\n" + body
+    return out + b"--" + boundary + b"--\r\n"
+
+
 def main():
     folder = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 120
@@ -88,6 +125,10 @@ def main():
         msg = kinds[i % len(kinds)](rng, i)
         with open(os.path.join(folder, "%03d.eml" % i), "wb") as f:
             f.write(msg.as_bytes(policy=email.policy.SMTP))
+    rng = random.Random(25)
+    for i in range(32):
+        with open(os.path.join(folder, "text-%03d.eml" % i), "wb") as f:
+            f.write(text_body(rng, i))
 
 
 if __name__ == "__main__":

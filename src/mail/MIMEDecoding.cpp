@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace solvane {
 
@@ -27,29 +30,69 @@ std::optional<QString> decodeStrict(QStringDecoder &&decoder, QByteArrayView byt
     return text;
 }
 
-// Windows-1250 is the usual last resort for mail that is not UTF-8, so it gets a table of its
-// own, read once from the platform's converter: a lookup per byte into text of exact size,
-// where the converter would first reserve two characters per byte.
-std::optional<QString> decodeWindows1250(QByteArrayView bytes)
+// The single-byte charsets mail names most, each decoded through a table of its own read once
+// from the platform's converter: a lookup per byte into text of exact size, where the converter
+// would first reserve two characters per byte (and the text be copied to its size after).
+// Windows-1250 is also the usual last resort for mail that is not UTF-8.
+using ByteTable = std::array<char16_t, 256>;
+constexpr char16_t unmapped = 0xFFFF;
+
+const QStringList &tabledCharsets()
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("windows-1250")};
+        for (int n = 2; n <= 16; ++n)
+            if (n != 12) // there is no ISO 8859-12
+                list.append(QStringLiteral("iso-8859-%1").arg(n));
+        for (int n = 1251; n <= 1258; ++n)
+            list.append(QStringLiteral("windows-%1").arg(n));
+        list << QStringLiteral("koi8-r") << QStringLiteral("koi8-u");
+        return list;
+    }();
+    return names;
+}
+
+// The table of a lower-cased charset name, or none for a name without one. Made on first use,
+// from any thread; one per name of the fixed list, so they never add up.
+const ByteTable *byteTable(const QString &name)
+{
+    const qsizetype index = tabledCharsets().indexOf(name);
+    if (index < 0)
+        return nullptr;
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<ByteTable>> tables(size_t(tabledCharsets().size()));
+    std::lock_guard lock(mutex);
+    std::unique_ptr<ByteTable> &table = tables[size_t(index)];
+    if (!table) {
+        table = std::make_unique<ByteTable>();
+        const QByteArray converter = name.toLatin1();
         for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
+            QStringDecoder decoder(converter.constData(), QStringConverter::Flag::Stateless);
             const char byte = char(b);
             const QString one = decoder.decode(QByteArrayView(&byte, 1));
-            t[b] = decoder.hasError() || one.size() != 1 ? char16_t(0xFFFF) : one.front().unicode();
+            (*table)[b] = !decoder.isValid() || decoder.hasError() || one.size() != 1 ? unmapped : one.front().unicode();
         }
-        return t;
-    }();
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
+    }
+    return table.get();
+}
+
+// Writes one character per byte from `out` on; nothing when a byte has no character.
+std::optional<QChar *> decodeWithTable(const ByteTable &table, QByteArrayView bytes, QChar *out)
+{
     for (const char c : bytes) {
         const char16_t u = table[uchar(c)];
-        if (u == 0xFFFF)
+        if (u == unmapped)
             return std::nullopt;
         *out++ = QChar(u);
     }
+    return out;
+}
+
+std::optional<QString> decodeWithTable(const ByteTable &table, QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    if (!decodeWithTable(table, bytes, text.data()))
+        return std::nullopt;
     return text;
 }
 
@@ -90,14 +133,19 @@ QString decodeText(QByteArrayView bytes, const std::optional<QString> &charset)
             if (builtin == QStringConverter::Latin1)
                 return QString::fromLatin1(bytes); // every byte is valid Latin 1
             triedUtf8 = builtin == QStringConverter::Utf8;
-            if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData(), oneShot), bytes))
+            if (const ByteTable *table = byteTable(name)) {
+                // The table is the converter's own: a byte it rejects, the converter rejects too.
+                if (std::optional<QString> text = decodeWithTable(*table, bytes))
+                    return *text;
+            } else if (std::optional<QString> text = decodeStrict(QStringDecoder(name.toLatin1().constData(), oneShot), bytes)) {
                 return *text;
+            }
         }
     }
     if (!triedUtf8)
         if (std::optional<QString> text = decodeStrict(QStringDecoder(QStringConverter::Utf8, oneShot), bytes))
             return *text;
-    if (std::optional<QString> text = decodeWindows1250(bytes))
+    if (std::optional<QString> text = decodeWithTable(*byteTable(QStringLiteral("windows-1250")), bytes))
         return *text;
     return QString::fromLatin1(bytes);
 }
@@ -243,12 +291,11 @@ std::optional<QByteArray> decodeBase64Body(QByteArrayView bytes)
     return out;
 }
 
-QByteArray decodeQuotedPrintable(QByteArrayView bytes)
+namespace {
+
+// Writes the decoded bytes (never more than the input's) from `out` on; returns the new end.
+char *decodeQuotedPrintableInto(QByteArrayView bytes, char *write)
 {
-    QByteArray out;
-    out.reserve(bytes.size()); // exact, where a bare resize() rounds up
-    out.resize(bytes.size());
-    char *write = out.data();
     const qsizetype size = bytes.size();
     const char *data = bytes.data();
     for (qsizetype i = 0; i < size; ++i) {
@@ -275,7 +322,17 @@ QByteArray decodeQuotedPrintable(QByteArrayView bytes)
         }
         *write++ = '=';
     }
-    out.truncate(write - out.constData());
+    return write;
+}
+
+} // namespace
+
+QByteArray decodeQuotedPrintable(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size()); // exact, where a bare resize() rounds up
+    out.resize(bytes.size());
+    out.truncate(decodeQuotedPrintableInto(bytes, out.data()) - out.constData());
     return out;
 }
 
@@ -303,10 +360,17 @@ struct SliceDecoder : QStringDecoder
     bool incomplete() const { return state.remainingChars != 0; }
 };
 
-// For slice-wise decoding: the charset's decoder as decodeText's first step would pick it,
-// or the strict UTF-8 one its fallbacks start with; only Qt's own UTF-8 and Latin 1
-// decoders, whose state can be checked at the end.
-std::optional<QStringConverter::Encoding> sliceEncoding(const std::optional<QString> &charset)
+// For slice-wise decoding, the charset's decoder as decodeText's first step would pick it, or
+// the strict UTF-8 one its fallbacks start with: Qt's own UTF-8 or Latin 1 decoder, whose state
+// can be checked at the end, or a charset's table. None for other charsets: they are decoded
+// in one piece.
+struct SlicePlan
+{
+    QStringConverter::Encoding builtin = QStringConverter::Utf8;
+    const ByteTable *table = nullptr;
+};
+
+std::optional<SlicePlan> slicePlan(const std::optional<QString> &charset)
 {
     if (charset) {
         const QStringList pieces = trimmedHorizontal(*charset).toString().toLower().split(u'*', Qt::SkipEmptyParts);
@@ -314,12 +378,14 @@ std::optional<QStringConverter::Encoding> sliceEncoding(const std::optional<QStr
             const QByteArray name = pieces.front().toLatin1();
             const std::optional<QStringConverter::Encoding> builtin = QStringConverter::encodingForName(name.constData());
             if (builtin == QStringConverter::Utf8 || builtin == QStringConverter::Latin1)
-                return builtin;
+                return SlicePlan{*builtin};
+            if (const ByteTable *table = byteTable(pieces.front()))
+                return SlicePlan{QStringConverter::Utf8, table};
             if (QStringDecoder(name.constData()).isValid())
-                return std::nullopt; // another known charset: decoded in one piece
+                return std::nullopt;
         }
     }
-    return QStringConverter::Utf8;
+    return SlicePlan{};
 }
 
 } // namespace
@@ -329,57 +395,120 @@ bool isIdentityTransfer(const std::optional<QString> &encoding)
     return transferOf(encoding) == Transfer::identity;
 }
 
+namespace {
+
+constexpr qsizetype decodingSlice = 4 * 1024;
+
+// Hands the transfer-decoded bytes of `body` to `consume` a slice at a time, through `buffer`
+// (decodingSlice + 3 bytes); false when the body is not base64 after all.
+template <typename Consume>
+bool forEachDecodedSlice(QByteArrayView body, Transfer transfer, QByteArray &buffer, Consume consume)
+{
+    Base64Decoder base64;
+    qsizetype at = 0;
+    while (at < body.size()) {
+        qsizetype end = qMin(body.size(), at + decodingSlice);
+        if (transfer == Transfer::quotedPrintable && end < body.size()) {
+            // Every "=" starts an escape of its own and no escape holds another "=", so a cut
+            // just before one splits none; one in the last two bytes could start an escape
+            // that goes on past the cut.
+            if (body[end - 1] == '=')
+                end -= 1;
+            else if (body[end - 2] == '=')
+                end -= 2;
+        }
+        const QByteArrayView piece = body.sliced(at, end - at);
+        at = end;
+        if (transfer == Transfer::base64) {
+            char *written = base64.feed(piece, buffer.data());
+            if (at == body.size() && !base64.finish(written))
+                return false;
+            consume(QByteArrayView(buffer.constData(), written - buffer.constData()));
+        } else if (transfer == Transfer::quotedPrintable) {
+            consume(QByteArrayView(buffer.constData(), decodeQuotedPrintableInto(piece, buffer.data()) - buffer.constData()));
+        } else {
+            consume(piece);
+        }
+    }
+    return true;
+}
+
+// The UTF-16 length of valid UTF-8: one unit per sequence, two for those of four bytes.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const uchar b = uchar(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+} // namespace
+
 QString decodeTransferredText(QByteArrayView body, const std::optional<QString> &encoding,
                               const std::optional<QString> &charset)
 {
     const Transfer transfer = transferOf(encoding);
-    if (transfer == Transfer::identity)
-        return decodeText(body, charset);
+    const auto plain = [&] {
+        return transfer == Transfer::identity ? decodeText(body, charset)
+                                              : decodeText(decodeTransferEncoding(body, encoding), charset);
+    };
+    const std::optional<SlicePlan> plan = slicePlan(charset);
+    if (body.size() <= decodingSlice || !plan
+        || (transfer == Transfer::identity && (plan->table || plan->builtin == QStringConverter::Latin1)))
+        return plain(); // small, or one byte a character as it stands: decoded exactly in one go
 
-    // Large bodies would otherwise exist three times at once (encoded, decoded bytes, text):
-    // decode them in slices straight into the text. Anything unusual (bytes the charset
+    // A large body would otherwise be held as encoded bytes, decoded bytes and text at once,
+    // and the text in a buffer sized for the worst case and then copied to its size. Instead
+    // the decoded bytes are walked twice, a slice at a time: once to count the text's length,
+    // once to decode into text of exactly that size. Anything unusual (bytes the charset
     // rejects, a body that is not base64) takes the plain road below.
-    static constexpr qsizetype slice = 16 * 1024;
-    const std::optional<QStringConverter::Encoding> encodingForSlices = sliceEncoding(charset);
-    if (body.size() > slice && encodingForSlices) {
-        SliceDecoder decoder(*encodingForSlices);
-        const qsizetype decodedBound = transfer == Transfer::base64 ? body.size() / 4 * 3 + 3 : body.size();
+    const bool oneBytePerCharacter = plan->table || plan->builtin == QStringConverter::Latin1;
+    QByteArray buffer(decodingSlice + 3, Qt::Uninitialized);
+    qsizetype length = 0;
+    if (forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+            length += oneBytePerCharacter ? bytes.size() : utf16Length(bytes);
+        })) {
+        SliceDecoder decoder(plan->builtin);
+        // Two spare characters: a stateful decoder may finish a pair begun in an earlier slice.
+        constexpr qsizetype spare = 2;
         QString text;
-        // reserve() first: it allocates exactly, where a bare resize() rounds the capacity up.
-        text.reserve(decoder.requiredSpace(decodedBound));
-        text.resize(decoder.requiredSpace(decodedBound));
+        text.reserve(length + spare);
+        text.resize(length + spare);
         QChar *out = text.data();
-        QByteArray buffer(slice + 3, Qt::Uninitialized);
-        Base64Decoder base64;
-        bool valid = true;
-        qsizetype at = 0;
-        while (at < body.size()) {
-            qsizetype end = qMin(body.size(), at + slice);
-            if (transfer == Transfer::quotedPrintable && end < body.size()) {
-                // Quoted-printable escapes never cross a line end: cut after one.
-                const qsizetype lf = body.indexOf('\n', end);
-                end = lf < 0 ? body.size() : lf + 1;
+        const QChar *const end = out + text.size();
+        bool fits = true;
+        forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+            if (plan->table) {
+                // Exactly one character a byte, as counted.
+                const std::optional<QChar *> written = fits ? decodeWithTable(*plan->table, bytes, out) : std::nullopt;
+                fits = written.has_value();
+                if (fits)
+                    out = *written;
+                return;
             }
-            const QByteArrayView piece = body.sliced(at, end - at);
-            at = end;
-            if (transfer == Transfer::base64) {
-                char *written = base64.feed(piece, buffer.data());
-                if (at == body.size())
-                    valid = base64.finish(written);
-                out = decoder.appendToBuffer(out, QByteArrayView(buffer.constData(), written - buffer.constData()));
-            } else {
-                const QByteArray decoded = decodeQuotedPrintable(piece);
-                out = decoder.appendToBuffer(out, decoded);
+            // Straight into the text, never more at a time than the decoder may need room for;
+            // input that decodes to more than counted is invalid and goes the plain road.
+            while (fits && !bytes.isEmpty()) {
+                const qsizetype left = end - out;
+                qsizetype take = qMin(bytes.size(), left - decoder.requiredSpace(0));
+                while (take > 0 && decoder.requiredSpace(take) > left)
+                    --take;
+                fits = take > 0;
+                if (fits) {
+                    out = decoder.appendToBuffer(out, bytes.first(take));
+                    bytes = bytes.sliced(take);
+                }
             }
-        }
-        if (valid && !decoder.hasError() && !decoder.incomplete()) {
+        });
+        if (fits && !decoder.hasError() && !decoder.incomplete()) {
             text.truncate(out - text.constData());
-            if (text.capacity() > text.size() + text.size() / 8)
-                text.squeeze();
             return text;
         }
     }
-    return decodeText(decodeTransferEncoding(body, encoding), charset);
+    return plain();
 }
 
 QByteArray decodeTransferEncoding(QByteArrayView body, const std::optional<QString> &encoding)

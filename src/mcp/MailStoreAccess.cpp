@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace solvane {
 
@@ -113,14 +115,25 @@ QCoro::Task<> MailStoreAccess::settle(std::chrono::milliseconds bound)
     if (markers.isEmpty())
         co_return;
 
+    // Counted here on the main thread, one watcher per marker: a continuation chained onto the
+    // markers (whenAll, then) would run on whichever worker thread finished last, racing the
+    // other workers' own finishing and the end of the process.
     auto ended = std::make_shared<OneShot>();
     auto fire = [ended] {
         if (!ended->happened())
             ended->fire();
     };
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, fire);
-    watcher.setFuture(QtFuture::whenAll(markers.begin(), markers.end()).then([](const QList<QFuture<void>> &) {}));
+    auto left = std::make_shared<qsizetype>(markers.size());
+    std::vector<std::unique_ptr<QFutureWatcher<void>>> watchers;
+    for (const QFuture<void> &marker : std::as_const(markers)) {
+        auto watcher = std::make_unique<QFutureWatcher<void>>();
+        QObject::connect(watcher.get(), &QFutureWatcher<void>::finished, [left, fire] {
+            if (--*left == 0)
+                fire();
+        });
+        watcher->setFuture(marker);
+        watchers.push_back(std::move(watcher));
+    }
     // A server that never answers holds its queue until the connection's own time-out; the
     // bound keeps the end of the session from waiting longer than that.
     QTimer timer;

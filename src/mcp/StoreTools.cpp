@@ -117,8 +117,7 @@ std::variant<MessageSummary, MCPServer::ToolError> StoreTools::message(const QJs
     const QString key = id.toString();
     if (std::optional<MessageSummary> listed = store->message(key))
         return *listed;
-    const auto hit = found.constFind(key);
-    if (hit != found.constEnd())
+    if (const MessageSummary *hit = found.find(key))
         return *hit;
     return unknown;
 }

@@ -2,6 +2,7 @@
 
 #include "mcp/MCPServer.h"
 #include "mcp/OneShot.h"
+#include "mcp/RecentHits.h"
 #include "mcp/ToolStore.h"
 
 #include <QHash>
@@ -17,8 +18,8 @@ namespace solvane {
 
 // The eight mail tools over the server's own mail store. Lists are read from the store's
 // cached folders, refreshed on demand (at most once per 120 s for the listing tools, per 20 s
-// for the sign-in code); search hits are remembered for the life of the process so that any
-// message a search returned can be read and changed by its id.
+// for the sign-in code); the most recent search hits are remembered so that a message a search
+// returned can be read and changed by its id.
 class StoreTools : public MCPServer::Tools
 {
 public:
@@ -27,6 +28,8 @@ public:
     // How long the end of a session waits for changes still on their way to a server: the
     // connections' own I/O time-out, so a change that can still succeed is never cut off.
     static constexpr std::chrono::milliseconds settleBound = std::chrono::seconds(60);
+    // How many search hits stay readable by id; an older one answers like an unknown id.
+    static constexpr qsizetype rememberedHits = 2000;
 
     explicit StoreTools(std::unique_ptr<ToolStore> store, Clock clock = {});
 
@@ -88,7 +91,7 @@ private:
     // The inbox refresh running for the throttle; a caller that finds the lists stale while it
     // runs waits for it instead of reading the lists from before it.
     std::shared_ptr<OneShot> inboxRefresh;
-    QHash<QString, MessageSummary> found;
+    RecentHits found{rememberedHits};
     // Messages described before, with the summary and the names and rules they were described
     // from: an assistant lists the same messages again and again, and a summary equal to the
     // kept one describes the same way. `text` is the object written indented as a listing

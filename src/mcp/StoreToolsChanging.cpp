@@ -35,8 +35,7 @@ MCPServer::ToolResult StoreTools::markRead(const QJsonObject &arguments)
     store->setRead(summary, read);
     // A hit known only from a search is in none of the store's lists; the remembered copy is
     // what the next call looks up, so it must show the change too.
-    const auto hit = found.find(summary.id());
-    if (hit != found.end())
+    if (MessageSummary *hit = found.find(summary.id()))
         hit->isSeen = read;
     return QJsonObject{{"ok", true}, {"id", summary.id()}, {"read", read}};
 }
@@ -51,8 +50,7 @@ MCPServer::ToolResult StoreTools::starMessage(const QJsonObject &arguments)
 
     if (starred != summary.isFlagged) {
         store->setStarred(summary);
-        const auto hit = found.find(summary.id());
-        if (hit != found.end())
+        if (MessageSummary *hit = found.find(summary.id()))
             hit->isFlagged = starred;
     }
     return QJsonObject{{"ok", true}, {"id", summary.id()}, {"starred", starred}};

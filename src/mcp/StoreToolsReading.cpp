@@ -95,12 +95,12 @@ QCoro::Task<StoreTools::Listed> StoreTools::searchMessages(QJsonObject arguments
     const int limit = ToolArguments::integer(arguments, "limit", 15, 1, 50);
 
     const QList<MessageSummary> hits = co_await store->searchServers(query, std::get<MailScope>(resolved), limit);
+    // Remembered oldest first: should one search find more than are kept, the newest (those
+    // shown) are the last to be forgotten.
+    for (auto hit = hits.crbegin(); hit != hits.crend(); ++hit)
+        found.remember(*hit);
     Listing listing;
-    for (const MessageSummary &hit : hits) {
-        found.insert(hit.id(), hit);
-        if (listing.shown.size() < maxSearchHits)
-            listing.shown.append(hit);
-    }
+    listing.shown = hits.first(qMin<qsizetype>(hits.size(), maxSearchHits));
     co_return listing;
 }
 

@@ -22,10 +22,12 @@ namespace {
 
 constexpr double shortTimeout = 0.5;
 
-QString outcome(ScriptedServer &server, ConnectionSecurity security, bool tls = false)
+QString outcome(ScriptedServer &server, ConnectionSecurity security, bool tls = false, QString host = {})
 {
+    if (host.isEmpty())
+        host = tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
     try {
-        auto connection = StreamConnection::open(tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"), server.port(), tls, shortTimeout);
+        auto connection = StreamConnection::open(host, server.port(), tls, shortTimeout);
         SMTPClient::sendMail(*connection, "Subject: hi\r\n\r\nhello\r\n", QStringLiteral("ann@example.org"),
                              {QStringLiteral("bob@example.org")}, security, QStringLiteral("ann"), QStringLiteral("pw"));
         return QStringLiteral("ok");
@@ -131,6 +133,34 @@ private Q_SLOTS:
                  QStringLiteral("PlatformError %1").arg(PlatformError::serverCertificateUntrusted));
         server.finish();
         QVERIFY(server.received().isEmpty());
+        submitToAGoodServer();
+    }
+
+    // After STARTTLS, a certificate that does not hold for the host is refused during the
+    // handshake: nothing at all is sent over the upgraded connection, not even EHLO.
+    void upgradedToABadCertificate_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<int>("code");
+        QTest::newRow("wrong host") << "wronghost" << int(PlatformError::serverCertificateUntrusted);
+        QTest::newRow("unknown authority") << "foreign" << int(PlatformError::serverCertificateUntrusted);
+        QTest::newRow("expired") << "expired" << int(PlatformError::serverCertificateHasBadDate);
+    }
+    void upgradedToABadCertificate()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(int, code);
+        ScriptedServer server(with("S: 220 mx ESMTP\nC: EHLO solvane.local\nS: 250-mx\nS: 250 STARTTLS\n"
+                                   "C: STARTTLS\nS: 220 go ahead\n",
+                                   {ScriptedServer::startTLS(), ScriptedServer::hold()}),
+                              ScriptedServer::TLS{testing::serverCertificate(certificate),
+                                                  testing::serverKey(certificate), /*implicit=*/false});
+        server.begin();
+        // By name, as an account names its server: the certificate is checked for "localhost".
+        QCOMPARE(outcome(server, ConnectionSecurity::startTLS, false, QStringLiteral("localhost")),
+                 QStringLiteral("PlatformError %1").arg(code));
+        server.finish();
+        QCOMPARE(server.received(), QByteArray("EHLO solvane.local\r\nSTARTTLS\r\n"));
         submitToAGoodServer();
     }
 };

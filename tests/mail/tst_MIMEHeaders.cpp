@@ -131,6 +131,13 @@ private Q_SLOTS:
                                                << QString(QChar(0x81)) + QChar(0x160) + QChar(0xe9);
         // A sequence cut off at the end is invalid UTF-8, not silently dropped.
         QTest::newRow("cut-off utf-8") << QByteArray("abc\xc5") << "utf-8" << "abc\u0139";
+        QTest::newRow("windows-1252") << QByteArray("\x80 caf\xe9 \x9c") << "Windows-1252" << "€ café œ";
+        QTest::newRow("iso-8859-15") << QByteArray("\xa4\xbd") << "iso-8859-15" << "€œ";
+        QTest::newRow("windows-1252 takes its gaps") << QByteArray("\xe9\x81") << "windows-1252"
+                                                     << QString(QChar(0xe9)) + QChar(0x81);
+        // A byte the named charset has no character for: the fallbacks decide (here
+        // Windows-1250), as for any other text the charset rejects.
+        QTest::newRow("iso-8859-3 gap") << QByteArray("\xa5") << "iso-8859-3" << "Ą";
     }
     void decodeText()
     {
@@ -166,6 +173,26 @@ private Q_SLOTS:
         QTest::newRow("cut-off last character") << (polish.left(polish.size() - 1)).toBase64() << "base64" << "utf-8";
         QTest::newRow("invalid utf-8 midway") << (polish + "\xff" + polish).toBase64() << "base64" << "utf-8";
         QTest::newRow("not base64") << wrapped + "A" << "base64" << "utf-8";
+        // Escapes, soft breaks (CR LF and bare LF) and lone "=" of every length, so that each
+        // kind meets a slice's end at each offset.
+        const QByteArray escapes = QByteArray("ab=3D=\r\nc==41=\nd=C3=A9 =F0=9F=98=80 x=\r\n=\n").repeated(2000);
+        QTest::newRow("quoted-printable, escapes at every cut") << escapes << "quoted-printable" << "utf-8";
+        QTest::newRow("quoted-printable latin1, escapes at every cut") << escapes << "quoted-printable" << "iso-8859-1";
+        QTest::newRow("quoted-printable, every line soft-broken") << qp.replace("\r\n", "\n") << "quoted-printable" << "utf-8";
+        QTest::newRow("8bit utf-8") << polish << "8bit" << "utf-8";
+        QTest::newRow("8bit, no charset") << polish << "" << "";
+        QTest::newRow("8bit utf-8 with a byte order mark") << "\xef\xbb\xbf" + polish << "8bit" << "utf-8";
+        QTest::newRow("8bit, not utf-8 after all") << polish + "\xe9t\xe9" << "8bit" << "utf-8";
+        QTest::newRow("8bit latin1") << polish << "8bit" << "latin1";
+        QByteArray legacy;
+        for (int i = 0; i < 40000; ++i)
+            legacy += char(0x20 + i % 224);
+        QTest::newRow("base64 windows-1252") << legacy.toBase64() << "base64" << "windows-1252";
+        QTest::newRow("base64 iso-8859-2") << legacy.toBase64() << "base64" << "ISO-8859-2";
+        QTest::newRow("quoted-printable koi8-r") << escapes << "quoted-printable" << "koi8-r";
+        QTest::newRow("8bit windows-1251") << legacy << "8bit" << "windows-1251";
+        // ISO 8859-3 has no character for some of the bytes: the whole body falls back.
+        QTest::newRow("base64 iso-8859-3, bytes it lacks") << legacy.toBase64() << "base64" << "iso-8859-3";
     }
     void transferredText()
     {

@@ -448,6 +448,74 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<QJsonValue>(run("read_message", {{"id", fake->hits.last().id()}})));
     }
 
+    // Only the most recent hits stay readable by id; a forgotten one answers like an id never
+    // seen, for reading and for changing alike. A hit found again counts as new.
+    void rememberedHitsAreBounded_data()
+    {
+        QTest::addColumn<int>("refoundAfter"); // searches after the first one that find it again
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("never found again") << -1 << false;
+        QTest::newRow("found again before eviction") << 20 << true;
+        QTest::newRow("found again by the last search") << 40 << true;
+    }
+
+    void rememberedHitsAreBounded()
+    {
+        QFETCH(int, refoundAfter);
+        QFETCH(bool, kept);
+        fake->permission = true;
+        const MessageSummary first = makeSummary(home, MailboxKind::inbox, 1, "boss@work.test");
+        fake->hits = {first};
+        object("search_messages", {{"query", "first"}});
+        fake->bodies.insert(first.id(), ParsedMessage());
+
+        // 41 searches of 50 hits each, all newer than `first`: one search more than is kept.
+        constexpr int perSearch = 50;
+        static_assert(StoreTools::rememberedHits % perSearch == 0);
+        const int searches = int(StoreTools::rememberedHits / perSearch) + 1;
+        quint32 uid = 100;
+        for (int search = 0; search < searches; ++search) {
+            fake->hits.clear();
+            for (int i = 0; i < perSearch; ++i)
+                fake->hits.append(makeSummary(home, MailboxKind::archive, uid++, "bank@bills.test"));
+            if (search == refoundAfter)
+                fake->hits.last() = first;
+            object("search_messages", {{"query", "more"}});
+        }
+        const MessageSummary newest = fake->hits.first();
+        fake->bodies.insert(newest.id(), ParsedMessage());
+        QVERIFY(std::holds_alternative<QJsonValue>(run("read_message", {{"id", newest.id()}})));
+
+        const QString unknown = "No message with that id. Get ids from list_messages or search_messages.";
+        for (const char *tool : {"read_message", "mark_read", "star_message", "archive_message"}) {
+            const MCPServer::ToolResult result = run(tool, {{"id", first.id()}});
+            if (kept) {
+                QVERIFY2(std::holds_alternative<QJsonValue>(result), tool);
+            } else {
+                QVERIFY2(std::holds_alternative<MCPServer::ToolError>(result), tool);
+                QCOMPARE(std::get<MCPServer::ToolError>(result).errorDescription, unknown);
+            }
+        }
+        if (!kept)
+            QVERIFY(fake->changes.isEmpty());
+    }
+
+    // One search that finds more than are kept: the hits it shows stay readable.
+    void oneSearchOverTheBound()
+    {
+        for (quint32 uid = 1; uid <= quint32(StoreTools::rememberedHits) + 100; ++uid)
+            fake->hits.append(makeSummary(home, MailboxKind::archive, 100000 - uid, "bank@bills.test"));
+        const QJsonArray shown = object("search_messages", {{"query", "everything"}}).value("messages").toArray();
+        QCOMPARE(shown.size(), 60);
+        for (const QJsonValue &message : shown) {
+            const QString id = message.toObject().value("id").toString();
+            fake->bodies.insert(id, ParsedMessage());
+            QVERIFY2(std::holds_alternative<QJsonValue>(run("read_message", {{"id", id}})), qPrintable(id));
+        }
+        fake->bodies.insert(fake->hits.last().id(), ParsedMessage());
+        QVERIFY(std::holds_alternative<MCPServer::ToolError>(run("read_message", {{"id", fake->hits.last().id()}})));
+    }
+
     void cutBody_data()
     {
         QTest::addColumn<QString>("text");
