@@ -3,10 +3,14 @@
 #include "app/AppModel.h"
 #include "app/Clock.h"
 #include "app/LaunchRules.h"
+#include "app/MainMenu.h"
 #include "app/MainWindowController.h"
+#include "app/WindowKeyFilter.h"
 #include "platform/UserDefaults.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QQuickItem>
 
 namespace solvane {
 
@@ -51,9 +55,11 @@ void AppDelegate::finishLaunching()
     case LaunchRules::Onboarding::unchanged: break;
     }
 
-    // 6: the main menu has no window of its own here; its key equivalents live in the window.
-    // 7: the window.
+    // 6-7: the main menu, then the window that shows it and fires its shortcuts.
+    buildMainMenu();
     windowControllerField = env.makeWindow(modelField.get());
+    if (windowControllerField)
+        windowControllerField->installMenu(menuField.get());
     if (windowControllerField)
         windowControllerField->onQuit = [self = QPointer<AppDelegate>(this)] {
             if (self)
@@ -91,6 +97,55 @@ void AppDelegate::finishLaunching()
             if (weak)
                 weak->previewNotch();
         });
+}
+
+void AppDelegate::buildMainMenu()
+{
+    // Every function looks the window up when it runs: the menu is made before the window.
+    auto window = [self = QPointer<AppDelegate>(this)]() -> QQuickWindow * {
+        return self && self->windowControllerField ? self->windowControllerField->window() : nullptr;
+    };
+    auto self = QPointer<AppDelegate>(this);
+    MainMenu::Host host;
+    host.raiseWindow = [self] {
+        if (self)
+            self->raiseMainWindow();
+    };
+    host.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    host.hideApplication = [window] {
+        if (QQuickWindow *w = window())
+            w->showMinimized();
+    };
+    host.minimizeWindow = host.hideApplication;
+    host.closeWindow = [window] {
+        if (QQuickWindow *w = window())
+            w->hide();
+    };
+    host.zoomWindow = [window] {
+        if (QQuickWindow *w = window())
+            (w->windowStates() & Qt::WindowMaximized) ? w->showNormal() : w->showMaximized();
+    };
+    host.showAbout = [self] {
+        if (self && self->windowControllerField)
+            self->windowControllerField->showAbout();
+    };
+    host.previewNotch = [self] {
+        if (self && self->announcerField)
+            self->announcerField->previewNotch();
+    };
+    host.openURL = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    host.textEditing = [window] { return WindowKeyFilter::isTextEditing(window()); };
+    host.editCommand = [window](const QString &command) {
+        // Text fields and editors answer these by name.
+        if (QQuickWindow *w = window())
+            if (QQuickItem *focus = w->activeFocusItem())
+                QMetaObject::invokeMethod(focus, command.toLatin1().constData());
+    };
+    menuField = std::make_unique<MainMenu>(std::move(host));
+    menuField->setModel(modelField.get());
 }
 
 void AppDelegate::raiseMainWindow()

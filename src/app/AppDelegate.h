@@ -17,6 +17,7 @@ namespace solvane {
 class AppModel;
 class Clock;
 class MailStore;
+class MainMenu;
 class MainWindowController;
 class Preferences;
 
@@ -46,6 +47,7 @@ public:
 
     AppModel *model() const { return modelField.get(); }
     MainWindowController *windowController() const { return windowControllerField; }
+    MainMenu *mainMenu() const { return menuField.get(); }
     NewMailAnnouncing *announcer() const { return announcerField; }
     Preferences *preferences() const { return preferencesField.get(); }
     MailStore *store() const { return storeField.get(); }
@@ -72,11 +74,13 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> finishQuit(QCoro::Task<void> delivery);
+    void buildMainMenu();
 
     Environment env;
     std::unique_ptr<Preferences> preferencesField;
     std::unique_ptr<MailStore> storeField;
     std::unique_ptr<AppModel> modelField;
+    std::unique_ptr<MainMenu> menuField;
     QPointer<MainWindowController> windowControllerField;
     QPointer<NewMailAnnouncing> announcerField;
     bool quitting = false;

@@ -1,10 +1,13 @@
 #include "app/MainWindowController.h"
 
 #include "app/AppModel.h"
+#include "app/MainMenu.h"
+#include "app/WindowKeyFilter.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -139,6 +142,34 @@ void MainWindowController::saveFrame()
     frameSave.stop();
     if (windowField && windowField->isVisible() && windowField->windowState() == Qt::WindowNoState)
         defaults->setValue(frameKey, frameText(windowField->geometry()));
+}
+
+void MainWindowController::installMenu(MainMenu *menu)
+{
+    if (!windowField || !menu)
+        return;
+    windowField->setProperty("mainMenu", QVariant::fromValue(menu));
+    keyMonitor = std::make_unique<WindowKeyFilter>(windowField, modelField, menu);
+}
+
+void MainWindowController::showAbout()
+{
+    if (!engine)
+        return;
+    if (!aboutWindow) {
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/Solvane/App/AboutWindow.qml")));
+        QObject *made = component.createWithInitialProperties(
+            {{QStringLiteral("versionLine"), MainMenu::versionLine()}});
+        aboutWindow = qobject_cast<QQuickWindow *>(made);
+        if (!aboutWindow) {
+            delete made;
+            return;
+        }
+        aboutWindow->setTransientParent(windowField);
+    }
+    aboutWindow->show();
+    aboutWindow->raise();
+    aboutWindow->requestActivate();
 }
 
 void MainWindowController::raise()

@@ -18,7 +18,9 @@ class QQmlApplicationEngine;
 namespace solvane {
 
 class AppModel;
+class MainMenu;
 class UserDefaults;
+class WindowKeyFilter;
 
 // The one main window: made once, never released (closing only hides it), its frame kept in
 // the user defaults under "QuenfoldWindow". Also what the root view asks of the shell: which
@@ -59,6 +61,12 @@ public:
     static std::optional<QRect> savedFrame(const QString &text);
     static QString frameText(const QRect &frame);
 
+    // Shows the menu in the window's menu bar and hands the window's keys to the model's key
+    // commands and then to the menu's shortcuts.
+    void installMenu(MainMenu *menu);
+    // "About Solvane", a small window of its own.
+    void showAbout();
+
     // Shows the window, brings it to the front and asks for the focus.
     void raise();
     bool isWindowFocused() const;
@@ -80,6 +88,8 @@ private:
     AppModel *modelField;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QPointer<QQuickWindow> windowField;
+    QPointer<QQuickWindow> aboutWindow;
+    std::unique_ptr<WindowKeyFilter> keyMonitor;
     std::unique_ptr<UserDefaults> defaults;
     QTimer frameSave;
     QString pageField;

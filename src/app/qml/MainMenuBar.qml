@@ -40,11 +40,11 @@ MenuBar {
 
     Component.onCompleted: {
         for (const spec of mainMenu.menus) {
-            const menu = menuComponent.createObject(bar, { title: spec.title })
+            const menu = menuComponent.createObject(null, { title: spec.title })
             for (const line of spec.items) {
                 menu.addItem(line.separator
-                             ? separator.createObject(menu)
-                             : entry.createObject(menu, { command: line.command, shortcutText: line.shortcut }))
+                             ? separator.createObject(null)
+                             : entry.createObject(null, { command: line.command, shortcutText: line.shortcut }))
             }
             bar.addMenu(menu)
         }

@@ -9,21 +9,19 @@ Window {
     id: window
     required property MainWindowController shell
     required property AppModel model
+    // Set once start-up has built the menu.
+    property MainMenu mainMenu: null
     color: Colors.windowBase
     title: "Solvane"
 
-    Shortcut {
-        sequence: StandardKey.Quit
-        context: Qt.ApplicationShortcut
-        onActivated: window.shell.requestQuit()
-    }
-    Shortcut {
-        sequence: "Ctrl+Q"
-        context: Qt.ApplicationShortcut
-        onActivated: window.shell.requestQuit()
-    }
-
     WindowGlass { anchors.fill: parent }
+
+    Loader {
+        id: menuBar
+        active: window.mainMenu !== null && !window.model.onboarding
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        sourceComponent: MainMenuBar { mainMenu: window.mainMenu }
+    }
 
     ScreenSlot {
         anchors.fill: parent
@@ -37,7 +35,7 @@ Window {
 
     Item {
         id: main
-        anchors.fill: parent
+        anchors { fill: parent; topMargin: menuBar.item ? menuBar.item.height : 0 }
         visible: !window.model.onboarding
 
         ScreenSlot {
