@@ -199,7 +199,9 @@ void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
 
 void AppModel::setComposeDraft(const ComposeDraft &draft)
 {
-    setCompose(draft);
+    // The card writes back the draft it shows; with no card open there is nothing to edit.
+    if (composeField)
+        setCompose(draft);
 }
 
 void AppModel::closeCompose()

@@ -34,6 +34,7 @@
 
 namespace solvane {
 
+class TextMatcher;
 class UserDefaults;
 
 // The one view model of the windowed application: what the main window shows (page, scope,
@@ -319,6 +320,9 @@ private:
 
     MessageListModel *visibleListField;
     MessageListModel *serverResultListField;
+    // The search text's collator, kept while the text stays: opening one costs more than
+    // filtering a thousand messages with it.
+    mutable std::shared_ptr<const TextMatcher> matcher;
     bool isSearchingServerCache = false;
     QString scopeTitleCache;
     // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
