@@ -289,11 +289,16 @@ private:
     void setPendingSend(std::optional<PendingSend> value);
     void setServerSearchTask(std::shared_ptr<Clock::Timer> task);
     QCoro::Task<void> deliver(PendingSend record);
+    void openFromSelection(bool isReply, bool all);
     QCoro::Task<void> openLoadedDraft(MessageSummary message, bool isReply, bool all);
     void openDraft(const ComposeDraft &draft);
     void waitForTurn(const ComposeDraft &draft);
     bool isInCachedLists(const QString &messageKey) const;
     std::optional<MessageSummary> selectedMessage() const;
+    // Selects the successor chosen before the move when the store moved the message, and says
+    // which way it went.
+    void reportMove(bool moved, const std::optional<MessageSummary> &successor,
+                    const QString &done, const QString &refused);
     void refreshDerived();
     void connectStore();
 
