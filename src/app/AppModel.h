@@ -294,6 +294,10 @@ private:
     void openDraft(const ComposeDraft &draft);
     void waitForTurn(const ComposeDraft &draft);
     bool isInCachedLists(const QString &messageKey) const;
+    QList<MessageSummary> serverOnlyResults(const QList<MessageSummary> &visible) const;
+    // The local list followed by the server results: what the selection moves through.
+    QList<MessageSummary> navigableMessages() const;
+    void syncServerSearchWaiting();
     std::optional<MessageSummary> selectedMessage() const;
     // Selects the successor chosen before the move when the store moved the message, and says
     // which way it went.
@@ -329,6 +333,7 @@ private:
     // filtering a thousand messages with it.
     mutable std::shared_ptr<const TextMatcher> matcher;
     bool isSearchingServerCache = false;
+    bool serverSearchWaitingCache = false;
     QString scopeTitleCache;
     // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
     quint64 draftRequests = 0;

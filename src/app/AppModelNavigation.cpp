@@ -80,12 +80,17 @@ QList<MessageSummary> AppModel::visibleMessages() const
 
 QList<MessageSummary> AppModel::serverOnlyResults() const
 {
+    return serverOnlyResults(visibleMessages());
+}
+
+QList<MessageSummary> AppModel::serverOnlyResults(const QList<MessageSummary> &visible) const
+{
     const QString text = trimHorizontalSpace(queryField);
     const auto &search = storeField->serverSearch();
     if (text.isEmpty() || !search || search->query != text || !(search->scope == scopeField))
         return {};
     QSet<QString> shown;
-    for (const MessageSummary &m : visibleMessages()) {
+    for (const MessageSummary &m : visible) {
         shown.insert(m.id());
         if (m.messageID)
             shown.insert(*m.messageID);
@@ -106,6 +111,12 @@ bool AppModel::isSearchingServer() const
         && search->scope == scopeField;
 }
 
+QList<MessageSummary> AppModel::navigableMessages() const
+{
+    QList<MessageSummary> visible = visibleMessages();
+    return visible + serverOnlyResults(visible);
+}
+
 void AppModel::select(const std::optional<MessageSummary> &message)
 {
     setSelectedID(message ? std::optional<QString>(message->id()) : std::nullopt);
@@ -118,7 +129,7 @@ void AppModel::select(const QString &messageKey)
 
 void AppModel::moveSelection(int step)
 {
-    const QList<MessageSummary> list = visibleMessages() + serverOnlyResults();
+    const QList<MessageSummary> list = navigableMessages();
     if (list.isEmpty())
         return;
     qsizetype at = -1;
@@ -136,7 +147,7 @@ void AppModel::moveSelection(int step)
 
 std::optional<MessageSummary> AppModel::neighbor(const MessageSummary &message) const
 {
-    const QList<MessageSummary> list = visibleMessages() + serverOnlyResults();
+    const QList<MessageSummary> list = navigableMessages();
     const QString key = message.id();
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).id() != key)
@@ -269,8 +280,9 @@ void AppModel::connectStore()
 
 void AppModel::refreshDerived()
 {
-    visibleListField->setMessages(visibleMessages());
-    serverResultListField->setMessages(serverOnlyResults());
+    const QList<MessageSummary> visible = visibleMessages();
+    visibleListField->setMessages(visible);
+    serverResultListField->setMessages(serverOnlyResults(visible));
     if (const bool searching = isSearchingServer(); searching != isSearchingServerCache) {
         isSearchingServerCache = searching;
         Q_EMIT isSearchingServerChanged();
