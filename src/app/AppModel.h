@@ -262,6 +262,12 @@ public:
                                     const std::optional<ParsedMessage> &loaded);
     static void placeSignature(ComposeDraft &draft, const std::optional<QString> &block);
 
+    // --- keyboard (AppModelKeys.cpp) ------------------------------------------------------------
+    // A key press of the main window before the menus see it: Qt's key, its modifiers and the
+    // native scan code, and whether a text field has focus. True when handled (it goes no
+    // further).
+    Q_INVOKABLE bool handleKey(int key, int modifiers, quint32 nativeScanCode, bool editing);
+
     QUrl siblingAppPage() const { return siblingAppPageURL(); }
     int undoWindowSeconds() const;
 
@@ -338,6 +344,9 @@ private:
     // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
     quint64 draftRequests = 0;
 };
+
+// The digit of a top-row digit key by its native (X11) scan code, whatever the layout types.
+std::optional<int> keyCodeDigit(quint32 nativeScanCode);
 
 // The helpers of the compose drafts (AppModelCompose.cpp).
 // The subject of a reply or forward: the prefix unless the subject already begins with it.
