@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         FolderMap folders = ModelFixture::allFolders();
         if (!withFolders)
-            folders.archive = folders.junk = folders.trash = std::nullopt;
+            folders = FolderMap{}; // the inbox alone
         fill(folders);
         const QList<MessageSummary> inbox = f->store->messages(MailboxKind::inbox, MailScope::everything());
         f->model->setSectionName(page);
