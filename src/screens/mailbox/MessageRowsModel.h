@@ -19,7 +19,7 @@ namespace solvane {
 // The message list's rows: the page's visible messages, each under its day title, then the
 // messages only the servers found under their own section. A row's texts are worked out when
 // the view asks for them, so only rows that scroll into view cost anything.
-class MessageListModel : public QAbstractListModel
+class MessageRowsModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +48,7 @@ public:
         std::optional<ListCalendar> calendar;
     };
 
-    explicit MessageListModel(QObject *parent = nullptr);
+    explicit MessageRowsModel(QObject *parent = nullptr);
 
     void setRows(Rows rows);
     const MessageSummary *message(int row) const;

@@ -1,4 +1,4 @@
-#include "screens/mailbox/MessageListModel.h"
+#include "screens/mailbox/MessageRowsModel.h"
 
 #include "ListFixtures.h"
 
@@ -9,7 +9,7 @@
 using namespace solvane;
 using namespace solvane::testing;
 
-class tst_MessageListModel : public QObject
+class tst_MessageRowsModel : public QObject
 {
     Q_OBJECT
 
@@ -17,9 +17,9 @@ class tst_MessageListModel : public QObject
     const Account ann = account("ann@example.org", summary(1).accountID);
     const Account bob = account("bob@example.net");
 
-    MessageListModel::Rows rows(bool showsServer, bool tags) const
+    MessageRowsModel::Rows rows(bool showsServer, bool tags) const
     {
-        MessageListModel::Rows r;
+        MessageRowsModel::Rows r;
         MessageSummary today = summary(1, "ann@example.org", now.addSecs(-3600));
         today.signInCode = QStringLiteral("123456");
         MessageSummary older = summary(2, "shop@deals.example", now.addDays(-40));
@@ -37,7 +37,7 @@ class tst_MessageListModel : public QObject
         return r;
     }
 
-    static QStringList column(const MessageListModel &model, int role)
+    static QStringList column(const MessageRowsModel &model, int role)
     {
         QStringList values;
         for (int row = 0; row < model.rowCount(); ++row)
@@ -51,9 +51,10 @@ private Q_SLOTS:
     void rowTexts();
     void selection();
     void contextMenu();
+    void refillOfTheSameRowsKeepsThem();
 };
 
-void tst_MessageListModel::rowsAndSections_data()
+void tst_MessageRowsModel::rowsAndSections_data()
 {
     QTest::addColumn<bool>("showsServer");
     QTest::addColumn<QStringList>("sections");
@@ -62,78 +63,78 @@ void tst_MessageListModel::rowsAndSections_data()
         << true << QStringList{"TODAY", "YESTERDAY", "JANUARY", "ON YOUR MAIL SERVERS"};
 }
 
-void tst_MessageListModel::rowsAndSections()
+void tst_MessageRowsModel::rowsAndSections()
 {
     QFETCH(bool, showsServer);
     QFETCH(QStringList, sections);
-    MessageListModel model;
+    MessageRowsModel model;
     QAbstractItemModelTester tester(&model);
-    QSignalSpy counted(&model, &MessageListModel::countChanged);
+    QSignalSpy counted(&model, &MessageRowsModel::countChanged);
     model.setRows(rows(showsServer, false));
-    QCOMPARE(column(model, MessageListModel::sectionRole), sections);
+    QCOMPARE(column(model, MessageRowsModel::sectionRole), sections);
     QCOMPARE(model.count(), sections.size());
     QCOMPARE(counted.size(), 1);
-    QCOMPARE(model.index(model.count() - 1).data(MessageListModel::serverResultRole).toBool(),
+    QCOMPARE(model.index(model.count() - 1).data(MessageRowsModel::serverResultRole).toBool(),
              showsServer);
     // The same rows again change nothing the count watchers see.
     model.setRows(rows(showsServer, false));
     QCOMPARE(counted.size(), 1);
 }
 
-void tst_MessageListModel::rowTexts()
+void tst_MessageRowsModel::rowTexts()
 {
-    MessageListModel model;
+    MessageRowsModel model;
     model.setRows(rows(true, true));
-    QCOMPARE(column(model, MessageListModel::senderRole),
+    QCOMPARE(column(model, MessageRowsModel::senderRole),
              QStringList({"ann@example.org", "cy@example.org", "shop@deals.example",
                           "old@example.org"}));
-    QCOMPARE(column(model, MessageListModel::dateRole),
+    QCOMPARE(column(model, MessageRowsModel::dateRole),
              QStringList({"8:05\u202FAM", "9:05\u202FAM", "Jan 30", "Feb 4, 25"}));
-    QCOMPARE(column(model, MessageListModel::previewRole),
+    QCOMPARE(column(model, MessageRowsModel::previewRole),
              QStringList({" ", " ", "Half off", " "}));
-    QCOMPARE(column(model, MessageListModel::displayCodeRole),
+    QCOMPARE(column(model, MessageRowsModel::displayCodeRole),
              QStringList({"123 456", "", "", ""}));
-    QCOMPARE(column(model, MessageListModel::unreadRole),
+    QCOMPARE(column(model, MessageRowsModel::unreadRole),
              QStringList({"true", "true", "false", "true"}));
     const QString annID = ann.id.toString(QUuid::WithoutBraces);
-    QCOMPARE(column(model, MessageListModel::accountRole),
+    QCOMPARE(column(model, MessageRowsModel::accountRole),
              QStringList({annID, annID, bob.id.toString(QUuid::WithoutBraces), annID}));
     // With one account in scope no row names its account.
     model.setRows(rows(true, false));
-    QCOMPARE(column(model, MessageListModel::accountRole), QStringList({"", "", "", ""}));
+    QCOMPARE(column(model, MessageRowsModel::accountRole), QStringList({"", "", "", ""}));
 }
 
-void tst_MessageListModel::selection()
+void tst_MessageRowsModel::selection()
 {
-    MessageListModel model;
+    MessageRowsModel model;
     model.setRows(rows(true, false));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const QString first = model.index(0).data(MessageListModel::keyRole).toString();
-    const QString server = model.index(3).data(MessageListModel::keyRole).toString();
+    const QString first = model.index(0).data(MessageRowsModel::keyRole).toString();
+    const QString server = model.index(3).data(MessageRowsModel::keyRole).toString();
     QCOMPARE(model.indexOfKey(server), 3);
     QCOMPARE(model.indexOfKey(QStringLiteral("nothing")), -1);
 
     model.setSelectedID(first);
-    QCOMPARE(column(model, MessageListModel::selectedRole),
+    QCOMPARE(column(model, MessageRowsModel::selectedRole),
              QStringList({"true", "false", "false", "false"}));
     QCOMPARE(changed.size(), 1);
     model.setSelectedID(server);
-    QCOMPARE(column(model, MessageListModel::selectedRole),
+    QCOMPARE(column(model, MessageRowsModel::selectedRole),
              QStringList({"false", "false", "false", "true"}));
     QCOMPARE(changed.size(), 3); // the old row and the new one
     model.setSelectedID(QString());
-    QCOMPARE(column(model, MessageListModel::selectedRole),
+    QCOMPARE(column(model, MessageRowsModel::selectedRole),
              QStringList({"false", "false", "false", "false"}));
     // A selection that is not listed survives a refill and shows once its row is back.
     model.setSelectedID(first);
     model.setRows({});
     model.setRows(rows(false, false));
-    QCOMPARE(model.index(0).data(MessageListModel::selectedRole).toBool(), true);
+    QCOMPARE(model.index(0).data(MessageRowsModel::selectedRole).toBool(), true);
 }
 
-void tst_MessageListModel::contextMenu()
+void tst_MessageRowsModel::contextMenu()
 {
-    MessageListModel model;
+    MessageRowsModel model;
     model.setRows(rows(false, false));
     const QVariantList menu = model.contextMenu(0);
     QCOMPARE(menu.first().toMap().value("command").toString(), QStringLiteral("reply"));
@@ -149,5 +150,26 @@ void tst_MessageListModel::contextMenu()
     QVERIFY(model.contextMenu(7).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_MessageListModel)
-#include "tst_MessageListModel.moc"
+void tst_MessageRowsModel::refillOfTheSameRowsKeepsThem()
+{
+    MessageRowsModel model;
+    model.setRows(rows(false, false));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // Reading a message changes its row's texts, not the rows: the view keeps its place.
+    MessageRowsModel::Rows read = rows(false, false);
+    read.visible[0].isSeen = true;
+    model.setRows(read);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.index(0).data(MessageRowsModel::unreadRole).toBool(), false);
+    // A new message on top changes the rows.
+    MessageRowsModel::Rows arrived = rows(false, false);
+    arrived.visible.prepend(summary(20, "new@example.org", now));
+    model.setRows(arrived);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.indexOfKey(arrived.visible[1].id()), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_MessageRowsModel)
+#include "tst_MessageRowsModel.moc"

@@ -1,4 +1,4 @@
-#include "screens/mailbox/MessageListModel.h"
+#include "screens/mailbox/MessageRowsModel.h"
 
 #include "model/SmartInbox.h"
 #include "screens/mailbox/DayGroups.h"
@@ -7,6 +7,8 @@
 #include "screens/mailbox/RowContextMenu.h"
 
 #include <QMetaEnum>
+
+#include <algorithm>
 #include <QVariantMap>
 
 namespace solvane {
@@ -32,19 +34,37 @@ QVariantMap menuMap(const RowMenuEntry &entry)
 
 } // namespace
 
-MessageListModel::MessageListModel(QObject *parent) : QAbstractListModel(parent) {}
+MessageRowsModel::MessageRowsModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void MessageListModel::setRows(Rows rows)
+void MessageRowsModel::setRows(Rows rows)
 {
+    if (!rows.calendar)
+        rows.calendar = config.calendar ? config.calendar : ListCalendar::current();
+    QList<MessageSummary> next = rows.visible;
+    if (rows.showsServerRows)
+        next.append(rows.serverOnly);
+    const qsizetype nextVisible = rows.visible.size();
+
+    // The same messages in the same places (a flag or a date text changed): the rows stay, so
+    // the view keeps its delegates and scroll position.
+    const bool sameRows = next.size() == messages.size() && nextVisible == visibleCount
+                          && std::equal(next.begin(), next.end(), messages.begin(),
+                                        [](const MessageSummary &a, const MessageSummary &b) {
+                                            return a.id() == b.id();
+                                        });
+    if (sameRows) {
+        config = std::move(rows);
+        messages = std::move(next);
+        if (!messages.isEmpty())
+            Q_EMIT dataChanged(index(0), index(count() - 1));
+        return;
+    }
+
     const int before = count();
     beginResetModel();
     config = std::move(rows);
-    if (!config.calendar)
-        config.calendar = ListCalendar::current();
-    messages = config.visible;
-    visibleCount = messages.size();
-    if (config.showsServerRows)
-        messages.append(config.serverOnly);
+    messages = std::move(next);
+    visibleCount = nextVisible;
     rowOfKey.clear();
     rowOfKey.reserve(messages.size());
     for (int row = 0; row < messages.size(); ++row)
@@ -54,12 +74,12 @@ void MessageListModel::setRows(Rows rows)
         Q_EMIT countChanged();
 }
 
-const MessageSummary *MessageListModel::message(int row) const
+const MessageSummary *MessageRowsModel::message(int row) const
 {
     return row >= 0 && row < messages.size() ? &messages.at(row) : nullptr;
 }
 
-void MessageListModel::setSelectedID(const QString &key)
+void MessageRowsModel::setSelectedID(const QString &key)
 {
     if (key == selected)
         return;
@@ -71,18 +91,18 @@ void MessageListModel::setSelectedID(const QString &key)
     Q_EMIT selectedIDChanged();
 }
 
-QString MessageListModel::serverSection()
+QString MessageRowsModel::serverSection()
 {
     static const QString heading = QStringLiteral("On your mail servers").toUpper();
     return heading;
 }
 
-int MessageListModel::indexOfKey(const QString &key) const
+int MessageRowsModel::indexOfKey(const QString &key) const
 {
     return rowOfKey.value(key, -1);
 }
 
-QVariantList MessageListModel::contextMenu(int row) const
+QVariantList MessageRowsModel::contextMenu(int row) const
 {
     const MessageSummary *summary = message(row);
     if (!summary)
@@ -94,12 +114,12 @@ QVariantList MessageListModel::contextMenu(int row) const
     return menu;
 }
 
-int MessageListModel::rowCount(const QModelIndex &parent) const
+int MessageRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
 }
 
-QVariant MessageListModel::data(const QModelIndex &index, int role) const
+QVariant MessageRowsModel::data(const QModelIndex &index, int role) const
 {
     const MessageSummary *m = message(index.row());
     if (!m || index.parent().isValid())
@@ -130,7 +150,7 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QHash<int, QByteArray> MessageListModel::roleNames() const
+QHash<int, QByteArray> MessageRowsModel::roleNames() const
 {
     return {
         {keyRole, "key"},           {senderRole, "sender"},
