@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppModel.h"
 #include "app/Page.h"
 #include "model/MailCategory.h"
 #include "model/MailScope.h"
@@ -28,7 +29,8 @@ class MessageListState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The pane's state comes with the pane")
+    // The application model the inputs follow and the commands go to; its store is the store.
+    Q_PROPERTY(solvane::AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
@@ -70,6 +72,19 @@ public:
     // Recomputes from the current inputs (the day titles read the clock afresh).
     Q_INVOKABLE void update();
 
+    AppModel *model() const { return appModel; }
+    void setModel(AppModel *model);
+
+    // What the pane's controls do; every one goes to the application model or the store.
+    Q_INVOKABLE void selectRow(const QString &key);
+    Q_INVOKABLE void chooseTab(const QString &category);
+    Q_INVOKABLE void clearQuery();
+    Q_INVOKABLE void checkForMail();
+    // One item of `MessageRowsModel::contextMenu` for the message of the row: selects the
+    // message first where the item says so; `category` names the pile of a submenu item.
+    Q_INVOKABLE void runMenuCommand(int row, const QString &command, const QString &code,
+                                    const QString &category);
+
     QString title() const { return view.title; }
     QString subtitle() const { return view.subtitle; }
     bool syncing() const { return view.syncing; }
@@ -90,6 +105,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void modelChanged();
 
 private:
     struct View {
@@ -103,8 +119,10 @@ private:
     };
 
     int pageCount() const;
+    void pullFromModel();
     void updateEmptyState(bool smartInbox);
 
+    QPointer<AppModel> appModel;
     QPointer<MailStore> store;
     Inputs in;
     View view;

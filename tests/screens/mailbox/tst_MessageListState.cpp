@@ -59,6 +59,8 @@ private Q_SLOTS:
     void emptyStates();
     void subscriptionsCard();
     void rowsCarryAccountsWithSeveralInScope();
+    void followsTheApplicationModel();
+    void menuTogglesActOnTheRowsMessage();
 };
 
 void tst_MessageListState::initTestCase()
@@ -207,6 +209,48 @@ void tst_MessageListState::rowsCarryAccountsWithSeveralInScope()
     in.scope = MailScope::account(ann.id);
     state.setInputs(in);
     QCOMPARE(rows->index(1).data(MessageRowsModel::accountRole).toString(), QString());
+}
+
+void tst_MessageListState::followsTheApplicationModel()
+{
+    AppModel model(store.get(), preferences.get());
+    MessageListState state;
+    state.setModel(&model);
+    QCOMPARE(state.title(), QStringLiteral("Inbox"));
+    model.setSection(Page::spam);
+    QCOMPARE(state.title(), QStringLiteral("Spam"));
+    QCOMPARE(state.subtitle(), QStringLiteral("Nothing caught \u00B7 all 2 inboxes"));
+    model.setSection(Page::inbox);
+    model.setInboxTab(MailCategory::social);
+    QCOMPARE(state.emptyTitle(), QStringLiteral("Nothing in Social"));
+    QCOMPARE(state.tabs().last().toMap().value("isSelected").toBool(), true);
+    model.setQuery(QStringLiteral("  "));
+    QVERIFY(state.showsClearButton());
+    QCOMPARE(state.emptyTitle(), QStringLiteral("Nothing matches \u201C  \u201D"));
+    state.clearQuery();
+    QCOMPARE(model.query(), QString());
+    state.chooseTab(QStringLiteral("promotions"));
+    QCOMPARE(model.inboxTab(), MailCategory::promotions);
+}
+
+void tst_MessageListState::menuTogglesActOnTheRowsMessage()
+{
+    const MessageSummary unread = inboxMessage(ann, 1, "boss@work.example", false);
+    fill({unread}, {});
+    MessageListState state;
+    state.setStore(store.get());
+    MessageListState::Inputs in;
+    in.visible = {unread};
+    state.setInputs(in);
+    auto stored = [&] { return store->messages(MailboxKind::inbox, MailScope::everything()).first(); };
+    state.runMenuCommand(0, QStringLiteral("toggleRead"), QString(), QString());
+    QCOMPARE(stored().isSeen, true);
+    state.runMenuCommand(0, QStringLiteral("toggleStar"), QString(), QString());
+    QCOMPARE(stored().isFlagged, true);
+    // Unknown commands and rows do nothing.
+    state.runMenuCommand(0, QStringLiteral("explode"), QString(), QString());
+    state.runMenuCommand(5, QStringLiteral("toggleRead"), QString(), QString());
+    QCOMPARE(stored().isSeen, true);
 }
 
 QTEST_GUILESS_MAIN(tst_MessageListState)
