@@ -39,6 +39,8 @@ void MessageListState::setModel(AppModel *model)
             connect(list, &QAbstractItemModel::rowsRemoved, this,
                     &MessageListState::pullFromModel);
         }
+        connect(appModel, &AppModel::searchFocusRequestChanged, this,
+                &MessageListState::searchFocusRequested);
         setStore(appModel->store());
         pullFromModel();
     }
@@ -77,6 +79,12 @@ void MessageListState::clearQuery()
 {
     if (appModel)
         appModel->setQuery(QString());
+}
+
+void MessageListState::setQuery(const QString &text)
+{
+    if (appModel)
+        appModel->setQuery(text);
 }
 
 void MessageListState::checkForMail()

@@ -37,6 +37,7 @@ class MessageListState : public QObject
     Q_PROPERTY(bool showsTabs READ showsTabs NOTIFY changed)
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
     Q_PROPERTY(int searchFieldTopPadding READ searchFieldTopPadding NOTIFY changed)
+    Q_PROPERTY(QString query READ query NOTIFY changed)
     Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY changed)
     Q_PROPERTY(bool showsRows READ showsRows NOTIFY changed)
     Q_PROPERTY(bool showsServerSection READ showsServerSection NOTIFY changed)
@@ -79,6 +80,8 @@ public:
     Q_INVOKABLE void selectRow(const QString &key);
     Q_INVOKABLE void chooseTab(const QString &category);
     Q_INVOKABLE void clearQuery();
+    // Every edit of the search field.
+    Q_INVOKABLE void setQuery(const QString &text);
     Q_INVOKABLE void checkForMail();
     // One item of `MessageRowsModel::contextMenu` for the message of the row: selects the
     // message first where the item says so; `category` names the pile of a submenu item.
@@ -91,6 +94,7 @@ public:
     bool showsTabs() const { return view.showsTabs; }
     QVariantList tabs() const { return view.tabs; }
     int searchFieldTopPadding() const { return view.searchFieldTopPadding; }
+    QString query() const { return in.query; }
     bool showsClearButton() const { return !in.query.isEmpty(); }
     bool showsRows() const { return view.showsRows; }
     bool showsServerSection() const { return view.showsServerSection; }
@@ -106,6 +110,8 @@ public:
 Q_SIGNALS:
     void changed();
     void modelChanged();
+    // The model asks for keyboard focus in the search field ("/", Find).
+    void searchFocusRequested();
 
 private:
     struct View {
