@@ -1,6 +1,8 @@
 #include "screens/mailbox/ListTexts.h"
 
+#include "app/design/Typeface.h"
 #include "screens/mailbox/InboxTabRow.h"
+#include "screens/mailbox/MessageRowsModel.h"
 
 #include <QHash>
 
@@ -26,6 +28,18 @@ QString ListTexts::icon(const QString &symbol)
         {"newspaper", "x-office-document-symbolic"},
     };
     return icons.value(symbol);
+}
+
+QString ListTexts::serverSection()
+{
+    return MessageRowsModel::serverSection();
+}
+
+QFont ListTexts::sectionFont()
+{
+    QFont font = Typeface::sectionHeader();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
+    return font;
 }
 
 bool ListTexts::compactTabs(qreal fullWidth, qreal availableWidth)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +22,8 @@ class ListTexts : public QObject
     Q_PROPERTY(QString cleanUpSubscriptions READ cleanUpSubscriptions CONSTANT)
     Q_PROPERTY(QString copyCodeHelp READ copyCodeHelp CONSTANT)
     Q_PROPERTY(QString clearSearch READ clearSearch CONSTANT)
+    Q_PROPERTY(QString serverSection READ serverSection CONSTANT)
+    Q_PROPERTY(QFont sectionFont READ sectionFont CONSTANT)
 
 public:
     explicit ListTexts(QObject *parent = nullptr) : QObject(parent) {}
@@ -34,6 +37,10 @@ public:
     static QString copyCodeHelp() { return QStringLiteral("Copy sign-in code"); }
     // The clear button's accessible name (it shows only a symbol).
     static QString clearSearch() { return QStringLiteral("Clear search"); }
+
+    static QString serverSection();
+    // The section headings' type with its wider letter spacing.
+    static QFont sectionFont();
 
     // The desktop icon drawn for one of the list's symbols; empty for a symbol it does not use.
     Q_INVOKABLE static QString icon(const QString &symbol);

@@ -93,6 +93,12 @@ void MessageListState::checkForMail()
         appModel->startRefresh();
 }
 
+void MessageListState::showSubscriptions()
+{
+    if (appModel)
+        appModel->showPage(Page::subscriptions);
+}
+
 void MessageListState::runMenuCommand(int row, const QString &command, const QString &code,
                                       const QString &category)
 {

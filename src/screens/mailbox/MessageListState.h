@@ -83,6 +83,7 @@ public:
     // Every edit of the search field.
     Q_INVOKABLE void setQuery(const QString &text);
     Q_INVOKABLE void checkForMail();
+    Q_INVOKABLE void showSubscriptions();
     // One item of `MessageRowsModel::contextMenu` for the message of the row: selects the
     // message first where the item says so; `category` names the pile of a submenu item.
     Q_INVOKABLE void runMenuCommand(int row, const QString &command, const QString &code,

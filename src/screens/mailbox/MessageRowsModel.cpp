@@ -60,7 +60,6 @@ void MessageRowsModel::setRows(Rows rows)
         return;
     }
 
-    const int before = count();
     beginResetModel();
     config = std::move(rows);
     messages = std::move(next);
@@ -70,8 +69,7 @@ void MessageRowsModel::setRows(Rows rows)
     for (int row = 0; row < messages.size(); ++row)
         rowOfKey.insert(messages.at(row).id(), row);
     endResetModel();
-    if (count() != before)
-        Q_EMIT countChanged();
+    Q_EMIT countChanged();
 }
 
 const MessageSummary *MessageRowsModel::message(int row) const
@@ -140,6 +138,15 @@ QVariant MessageRowsModel::data(const QModelIndex &index, int role) const
                                                      config.accounts);
         return account ? account->id.toString(QUuid::WithoutBraces) : QString();
     }
+    case accountLabelRole: {
+        // The tag names the account by its nickname, else its address.
+        const auto account = ListContent::rowAccount(config.showAccountTag, m->accountID,
+                                                     config.accounts);
+        if (!account)
+            return QString();
+        return account->nickname && !account->nickname->isEmpty() ? *account->nickname
+                                                                   : account->email;
+    }
     case sectionRole:
         if (index.row() >= visibleCount)
             return serverSection();
@@ -158,7 +165,8 @@ QHash<int, QByteArray> MessageRowsModel::roleNames() const
         {dateRole, "dateText"},     {unreadRole, "unread"},
         {flaggedRole, "flagged"},   {attachmentsRole, "hasAttachments"},
         {codeRole, "code"},         {displayCodeRole, "displayCode"},
-        {accountRole, "accountID"}, {sectionRole, "section"},
+        {accountRole, "accountID"}, {accountLabelRole, "accountLabel"},
+        {sectionRole, "section"},
         {selectedRole, "selected"}, {serverResultRole, "serverResult"},
     };
 }

@@ -25,12 +25,14 @@ class MessageRowsModel : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(QString selectedID READ selectedID WRITE setSelectedID NOTIFY selectedIDChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool hasServerRows READ hasServerRows NOTIFY countChanged)
     Q_PROPERTY(QString serverSection READ serverSection CONSTANT)
 
 public:
     enum Role {
         keyRole = Qt::UserRole + 1, senderRole, subjectRole, previewRole, dateRole, unreadRole,
-        flaggedRole, attachmentsRole, codeRole, displayCodeRole, accountRole, sectionRole,
+        flaggedRole, attachmentsRole, codeRole, displayCodeRole, accountRole, accountLabelRole,
+        sectionRole,
         selectedRole, serverResultRole
     };
     Q_ENUM(Role)
@@ -56,6 +58,7 @@ public:
     QString selectedID() const { return selected; }
     void setSelectedID(const QString &key);
     int count() const { return int(messages.size()); }
+    bool hasServerRows() const { return messages.size() > visibleCount; }
     // The section value of the server results' rows (its heading, in capitals).
     static QString serverSection();
 

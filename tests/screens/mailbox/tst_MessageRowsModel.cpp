@@ -74,9 +74,10 @@ void tst_MessageRowsModel::rowsAndSections()
     QCOMPARE(column(model, MessageRowsModel::sectionRole), sections);
     QCOMPARE(model.count(), sections.size());
     QCOMPARE(counted.size(), 1);
+    QCOMPARE(model.hasServerRows(), showsServer);
     QCOMPARE(model.index(model.count() - 1).data(MessageRowsModel::serverResultRole).toBool(),
              showsServer);
-    // The same rows again change nothing the count watchers see.
+    // The same rows again are no new rows.
     model.setRows(rows(showsServer, false));
     QCOMPARE(counted.size(), 1);
 }
