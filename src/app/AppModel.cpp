@@ -186,7 +186,14 @@ void AppModel::setQuery(const QString &query)
 
 void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
 {
-    if (assign(composeField, draft))
+    std::optional<ComposeDraft> next = draft;
+    // Closing the card (or sending it) makes room for a draft whose delivery failed meanwhile.
+    if (!next && !waitingDraftsField.isEmpty()) {
+        next = waitingDraftsField.takeFirst();
+        ++draftsOpened;
+        Q_EMIT waitingDraftsChanged();
+    }
+    if (assign(composeField, next))
         Q_EMIT composeChanged();
 }
 
@@ -198,7 +205,6 @@ void AppModel::setComposeDraft(const ComposeDraft &draft)
 void AppModel::closeCompose()
 {
     setCompose(std::nullopt);
-    reopenWaitingDraft();
 }
 
 void AppModel::setHandSignatureAccount(const std::optional<QUuid> &accountID)

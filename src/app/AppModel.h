@@ -231,7 +231,7 @@ public:
     void setSenderCategory(const MessageSummary &message, MailCategory category);
     Q_INVOKABLE void setSenderCategory(const QString &messageKey, const QString &category);
     // The sibling-app hand-off of a message by key; "opened", "copiedAndLaunched" or
-    // "notInstalled" (also for an unknown key).
+    // "notInstalled"; "" for a key the store does not know.
     Q_INVOKABLE QString handOffToSiblingApp(const QString &messageKey);
 
     // --- toasts and undo send (AppModelSend.cpp) ---------------------------------------------
@@ -289,9 +289,10 @@ private:
     void setServerSearchTask(std::shared_ptr<Clock::Timer> task);
     QCoro::Task<void> deliver(PendingSend record);
     QCoro::Task<void> openLoadedDraft(MessageSummary message, bool isReply, bool all);
-    void storeLoadedDraft(ComposeDraft draft, const QUuid &openDraftAtStart);
-    void reopenWaitingDraft();
-    void refreshLists();
+    void openDraft(const ComposeDraft &draft);
+    void waitForTurn(const ComposeDraft &draft);
+    bool isInCachedLists(const QString &messageKey) const;
+    std::optional<MessageSummary> selectedMessage() const;
     void refreshDerived();
     void connectStore();
 
@@ -320,7 +321,8 @@ private:
     MessageListModel *serverResultListField;
     bool isSearchingServerCache = false;
     QString scopeTitleCache;
-    bool listsDirty = false;
+    // Counts the drafts opened; a reply or forward still loading opens only if none came after.
+    quint64 draftsOpened = 0;
 };
 
 // The helpers of the compose drafts (AppModelCompose.cpp).
@@ -328,5 +330,7 @@ private:
 QString prefixedSubject(const QString &prefix, const QString &subject);
 // Puts the signature block ("-- \n" + trimmed signature) at the very top of a fresh body.
 void insertSignatureBlock(const std::optional<QString> &signature, ComposeDraft &draft);
+// "-- \n" + the signature trimmed of white space and line breaks; none when nothing is left.
+std::optional<QString> signatureBlock(const std::optional<QString> &signature);
 
 } // namespace solvane
