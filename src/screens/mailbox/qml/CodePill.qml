@@ -34,5 +34,8 @@ PressableButton {
             }
         }
     }
-    HelpTip { text: ListTexts.copyCodeHelp; shown: pill.hovered }
+    Loader {
+        active: pill.hovered
+        sourceComponent: HelpTip { text: ListTexts.copyCodeHelp; shown: true }
+    }
 }

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
-import QtQuick.Layouts
 import Solvane.Design
 import Solvane.Mailbox
 
 // One message of the list: unread dot, sender, marks and date, subject, preview, code pill
-// and account tag. A click selects it; a secondary click opens its context menu.
+// and account tag. A click selects it; a secondary click opens its context menu. Built from
+// plain texts and anchors: a list makes many of these while it scrolls. The row is one
+// accessible element, so its texts are not exposed one by one.
 Item {
     id: row
     required property int index
@@ -25,7 +25,7 @@ Item {
     signal select(string key)
     signal menuCommand(string command, string code, string category)
 
-    implicitHeight: card.implicitHeight
+    implicitHeight: preview.y + Math.max(preview.height, trailing.height) + 20
     Accessible.role: Accessible.ListItem
     Accessible.name: sender + ", " + subject + ", " + dateText
     Accessible.selected: selected
@@ -35,102 +35,11 @@ Item {
         id: card
         x: 10
         width: parent.width - 20
-        implicitHeight: content.implicitHeight + 20
+        height: parent.height
         radius: 14
         color: row.selected ? Colors.rowSelected
                             : (hover.hovered ? Colors.rowHover : "transparent")
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
-
-        RowLayout {
-            id: content
-            x: 6
-            y: 10
-            width: parent.width - 18
-            spacing: 8
-            Rectangle {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 6
-                implicitWidth: 6
-                implicitHeight: 6
-                radius: 3
-                color: Colors.ink(row.unread ? 0.95 : 0)
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
-                spacing: 3
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 6
-                    Basic.Label {
-                        Layout.fillWidth: true
-                        Layout.rightMargin: 6
-                        Layout.alignment: Qt.AlignBaseline
-                        text: row.sender
-                        font: row.unread ? Typeface.rowSenderUnread : Typeface.rowSender
-                        color: Colors.ink(row.unread ? 0.97 : 0.74)
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Accessible.ignored: true
-                    }
-                    SymbolIcon {
-                        visible: row.flagged
-                        name: ListTexts.icon("star.fill")
-                        symbolSize: 9.5
-                        color: Colors.star
-                    }
-                    SymbolIcon {
-                        visible: row.hasAttachments
-                        name: ListTexts.icon("paperclip")
-                        symbolSize: 10
-                        color: Colors.ink(0.42)
-                    }
-                    Basic.Label {
-                        Layout.alignment: Qt.AlignBaseline
-                        text: row.dateText
-                        font: Typeface.captionDigits
-                        color: Colors.ink(row.unread ? 0.6 : 0.4)
-                        Accessible.ignored: true
-                    }
-                }
-                Basic.Label {
-                    Layout.fillWidth: true
-                    text: row.subject
-                    font: Typeface.rowSubject
-                    color: Colors.ink(row.unread ? 0.88 : 0.62)
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    Accessible.ignored: true
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Basic.Label {
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignTop
-                        text: row.preview
-                        font: Typeface.rowSnippet
-                        color: Colors.ink(0.42)
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        maximumLineCount: 2
-                        Accessible.ignored: true
-                    }
-                    CodePill {
-                        visible: row.code.length > 0
-                        Layout.alignment: Qt.AlignTop
-                        text: row.displayCode
-                        onClicked: row.menuCommand("copyCode", row.code, "")
-                    }
-                    AccountLabel {
-                        visible: row.accountLabel.length > 0
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 1
-                        text: row.accountLabel
-                    }
-                }
-            }
-        }
 
         HoverHandler { id: hover }
         TapHandler {
@@ -143,8 +52,120 @@ Item {
         }
     }
 
-    RowMenu {
+    Rectangle {
+        x: 16
+        y: 16
+        width: 6
+        height: 6
+        radius: 3
+        color: Colors.ink(row.unread ? 0.95 : 0)
+    }
+
+    Item {
+        id: lines
+        x: 30
+        y: 10
+        width: parent.width - 30 - 22
+
+        Text {
+            id: sender
+            anchors.left: parent.left
+            anchors.right: marks.left
+            anchors.rightMargin: 6
+            text: row.sender
+            font: row.unread ? Typeface.rowSenderUnread : Typeface.rowSender
+            color: Colors.ink(row.unread ? 0.97 : 0.74)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Row {
+            id: marks
+            anchors.right: parent.right
+            anchors.verticalCenter: sender.verticalCenter
+            spacing: 6
+            // Marks, pill and tag are made only for the rows that show them.
+            Loader {
+                active: row.flagged
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: SymbolIcon {
+                    name: ListTexts.icon("star.fill")
+                    symbolSize: 9.5
+                    color: Colors.star
+                }
+            }
+            Loader {
+                active: row.hasAttachments
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: SymbolIcon {
+                    name: ListTexts.icon("paperclip")
+                    symbolSize: 10
+                    color: Colors.ink(0.42)
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.dateText
+                font: Typeface.captionDigits
+                color: Colors.ink(row.unread ? 0.6 : 0.4)
+            }
+        }
+        Text {
+            id: subject
+            y: sender.height + 3
+            width: parent.width
+            text: row.subject
+            font: Typeface.rowSubject
+            color: Colors.ink(row.unread ? 0.88 : 0.62)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            id: preview
+            y: subject.y + subject.height + 3
+            width: parent.width - (trailing.width > 0 ? trailing.width + 8 : 0)
+            text: row.preview
+            font: Typeface.rowSnippet
+            color: Colors.ink(0.42)
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+        }
+        Row {
+            id: trailing
+            anchors.right: parent.right
+            y: preview.y
+            spacing: 8
+            Loader {
+                active: row.code.length > 0
+                visible: active
+                sourceComponent: CodePill {
+                    text: row.displayCode
+                    onClicked: row.menuCommand("copyCode", row.code, "")
+                }
+            }
+            Loader {
+                active: row.accountLabel.length > 0
+                visible: active
+                y: 1
+                sourceComponent: AccountLabel { text: row.accountLabel }
+            }
+        }
+    }
+
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: RowMenu {
+            onCommand: (command, code, category) => row.menuCommand(command, code, category)
+        }
+    }
+    QtObject {
         id: menu
-        onCommand: (command, code, category) => row.menuCommand(command, code, category)
+        function open(entries) {
+            menuLoader.active = true
+            menuLoader.item.open(entries)
+        }
     }
 }

@@ -19,6 +19,7 @@ ListView {
     Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AlwaysOff }
     // While drawn into an image every row must exist at once.
     cacheBuffer: rendering ? 100000 : 320
+    reuseItems: !rendering
 
     header: Item {
         width: list.width
@@ -35,22 +36,17 @@ ListView {
     }
 
     section.property: "section"
-    section.delegate: Item {
+    section.delegate: Loader {
         required property string section
         width: list.width
-        implicitHeight: section === ListTexts.serverSection ? server.implicitHeight
-                                                            : day.implicitHeight
-        DaySectionHeader {
-            id: day
-            visible: section !== ListTexts.serverSection
-            width: parent.width
-            title: section
+        sourceComponent: section === ListTexts.serverSection ? serverHeading : dayHeading
+        Component {
+            id: dayHeading
+            DaySectionHeader { title: section }
         }
-        ServerSectionHeader {
-            id: server
-            visible: section === ListTexts.serverSection
-            width: parent.width
-            searching: list.listState.isSearchingServer
+        Component {
+            id: serverHeading
+            ServerSectionHeader { searching: list.listState.isSearchingServer }
         }
     }
 
