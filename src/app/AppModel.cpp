@@ -190,7 +190,7 @@ void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
     // Closing the card (or sending it) makes room for a draft whose delivery failed meanwhile.
     if (!next && !waitingDraftsField.isEmpty()) {
         next = waitingDraftsField.takeFirst();
-        ++draftsOpened;
+        ++draftRequests;
         Q_EMIT waitingDraftsChanged();
     }
     if (assign(composeField, next))
@@ -199,7 +199,9 @@ void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
 
 void AppModel::setComposeDraft(const ComposeDraft &draft)
 {
-    setCompose(draft);
+    // The card writes back the draft it shows; with no card open there is nothing to edit.
+    if (composeField)
+        setCompose(draft);
 }
 
 void AppModel::closeCompose()

@@ -34,6 +34,7 @@
 
 namespace solvane {
 
+class TextMatcher;
 class UserDefaults;
 
 // The one view model of the windowed application: what the main window shows (page, scope,
@@ -288,11 +289,16 @@ private:
     void setPendingSend(std::optional<PendingSend> value);
     void setServerSearchTask(std::shared_ptr<Clock::Timer> task);
     QCoro::Task<void> deliver(PendingSend record);
+    void openFromSelection(bool isReply, bool all);
     QCoro::Task<void> openLoadedDraft(MessageSummary message, bool isReply, bool all);
     void openDraft(const ComposeDraft &draft);
     void waitForTurn(const ComposeDraft &draft);
     bool isInCachedLists(const QString &messageKey) const;
     std::optional<MessageSummary> selectedMessage() const;
+    // Selects the successor chosen before the move when the store moved the message, and says
+    // which way it went.
+    void reportMove(bool moved, const std::optional<MessageSummary> &successor,
+                    const QString &done, const QString &refused);
     void refreshDerived();
     void connectStore();
 
@@ -319,10 +325,13 @@ private:
 
     MessageListModel *visibleListField;
     MessageListModel *serverResultListField;
+    // The search text's collator, kept while the text stays: opening one costs more than
+    // filtering a thousand messages with it.
+    mutable std::shared_ptr<const TextMatcher> matcher;
     bool isSearchingServerCache = false;
     QString scopeTitleCache;
-    // Counts the drafts opened; a reply or forward still loading opens only if none came after.
-    quint64 draftsOpened = 0;
+    // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
+    quint64 draftRequests = 0;
 };
 
 // The helpers of the compose drafts (AppModelCompose.cpp).

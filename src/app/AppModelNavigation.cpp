@@ -71,8 +71,9 @@ QList<MessageSummary> AppModel::visibleMessages() const
     case Page::subscriptions: return {};
     }
     if (!text.isEmpty()) {
-        const TextMatcher matcher(text);
-        list.removeIf([&](const MessageSummary &m) { return !matches(m, matcher); });
+        if (!matcher || matcher->text() != text)
+            matcher = std::make_shared<const TextMatcher>(text);
+        list.removeIf([&](const MessageSummary &m) { return !matches(m, *matcher); });
     }
     return list;
 }
