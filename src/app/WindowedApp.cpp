@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
 
+#include <cstdio>
+
 namespace solvane {
 namespace {
 
@@ -81,6 +83,14 @@ int runWindowedApp(int argc, char *argv[])
     });
 
     delegate.finishLaunching();
+    // For the start-up benchmark: say when the first frame is on screen, then end.
+    if (qEnvironmentVariableIsSet("SOLVANE_EXIT_AFTER_FIRST_FRAME") && delegate.windowController()
+        && delegate.windowController()->window())
+        QObject::connect(delegate.windowController()->window(), &QQuickWindow::frameSwapped, &app, [] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }, Qt::SingleShotConnection);
     followAppearance(delegate.preferences(), &desktop);
     delegate.openURLs(urls);
     return app.exec();

@@ -12,13 +12,9 @@ Window {
     color: Colors.windowBase
     title: "Solvane"
 
+    // Ctrl+Q; closing the window only hides it.
     Shortcut {
         sequence: StandardKey.Quit
-        context: Qt.ApplicationShortcut
-        onActivated: window.shell.requestQuit()
-    }
-    Shortcut {
-        sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut
         onActivated: window.shell.requestQuit()
     }
