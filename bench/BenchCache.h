@@ -5,9 +5,22 @@
 #include "model/MessageSummary.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QStringList>
 
 namespace solvane::bench {
+
+// Points HOME and the XDG folders into `root`, so a program started by a benchmark sees only
+// the benchmark's accounts and settings.
+inline void usePrivateHome(const QTemporaryDir &root)
+{
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString path = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(path);
+        qputenv(name, path.toUtf8());
+    }
+}
 
 // A mail cache of made-up accounts, each with an inbox of cached messages, written where the
 // program will look for it (XDG_DATA_HOME must already point into a scratch folder). The

@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -160,11 +159,7 @@ int main(int argc, char *argv[])
 
     // A private home: the server must see these accounts only, and no real keyring.
     QTemporaryDir root;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(path);
-        qputenv(name, path.toUtf8());
-    }
+    bench::usePrivateHome(root);
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     {
         QCoreApplication app(argc, argv);

@@ -8,7 +8,6 @@
 #include "BenchCache.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -61,11 +60,7 @@ int main(int argc, char *argv[])
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir root;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(path);
-        qputenv(name, path.toUtf8());
-    }
+    bench::usePrivateHome(root);
     // No session bus: each mail process runs as a lone instance and never forwards.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QCoreApplication app(argc, argv);

@@ -68,7 +68,9 @@ int runWindowedApp(int argc, char *argv[])
                      [&desktop] { Motion::instance()->setReduceMotion(desktop.reduceMotion()); });
 
     // The application object holds its delegate for as long as the loop runs.
-    AppDelegate delegate;
+    AppDelegate::Environment environment;
+    environment.followAppearance = [&desktop](Preferences *preferences) { followAppearance(preferences, &desktop); };
+    AppDelegate delegate(environment);
     QObject::connect(&delegate, &AppDelegate::readyToTerminate, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::openURLs, &delegate, &AppDelegate::openURLs);
@@ -91,7 +93,6 @@ int runWindowedApp(int argc, char *argv[])
             std::fflush(stdout);
             QCoreApplication::exit(0);
         }, Qt::SingleShotConnection);
-    followAppearance(delegate.preferences(), &desktop);
     delegate.openURLs(urls);
     return app.exec();
 }

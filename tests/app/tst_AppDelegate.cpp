@@ -100,6 +100,20 @@ class tst_AppDelegate : public QObject
 {
     Q_OBJECT
 
+    // The keyring holds the accounts' passwords; the SMTP server's certificate is the test CA's.
+    static std::optional<testing::SMTPPeer> usePeers()
+    {
+        if (!keyringpeer::use(QStringLiteral("unlocked"))) {
+            qWarning("the keyring fixture is not running");
+            return std::nullopt;
+        }
+        qputenv("SOLVANE_EXTRA_CA_CERTS", testing::caCertificate().toUtf8());
+        std::optional<testing::SMTPPeer> smtp = testing::SMTPPeer::load();
+        if (!smtp)
+            qWarning("the smtp fixture has not run");
+        return smtp;
+    }
+
 private Q_SLOTS:
     void firstLaunchOnboards()
     {
@@ -163,10 +177,8 @@ private Q_SLOTS:
 
     void quitDeliversTheHeldMessageFirst()
     {
-        QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture is not running");
-        const std::optional<testing::SMTPPeer> smtp = testing::SMTPPeer::load();
-        QVERIFY2(smtp, "the smtp fixture has not run");
-        qputenv("SOLVANE_EXTRA_CA_CERTS", testing::caCertificate().toUtf8());
+        const std::optional<testing::SMTPPeer> smtp = usePeers();
+        QVERIFY(smtp);
         Launch launch;
         const QString login = testing::SMTPPeer::uniqueLogin(QStringLiteral("quit"));
         const Account account = smtpAccount(*smtp, login);
@@ -187,10 +199,8 @@ private Q_SLOTS:
 
     void failedDeliveryCancelsTheQuit()
     {
-        QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture is not running");
-        const std::optional<testing::SMTPPeer> smtp = testing::SMTPPeer::load();
-        QVERIFY2(smtp, "the smtp fixture has not run");
-        qputenv("SOLVANE_EXTRA_CA_CERTS", testing::caCertificate().toUtf8());
+        const std::optional<testing::SMTPPeer> smtp = usePeers();
+        QVERIFY(smtp);
         Launch launch;
         const Account account = smtpAccount(*smtp, testing::SMTPPeer::uniqueLogin(QStringLiteral("quitfail")));
         QVERIFY(!Keychain::savePassword(QStringLiteral("not-the-password"), account.id));
@@ -211,7 +221,7 @@ private Q_SLOTS:
 
     void hangingDeliveryEndsTheWait()
     {
-        QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture is not running");
+        QVERIFY(usePeers());
         // A server that takes the connection and never speaks.
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
