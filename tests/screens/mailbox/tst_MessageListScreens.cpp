@@ -40,6 +40,21 @@ class tst_MessageListScreens : public QObject
         return pile;
     }
 
+    QQuickWindow *show(QQmlApplicationEngine &engine, MessageListState &state, int width,
+                       QStringList &warnings)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &error : list)
+                warnings << error.toString();
+        });
+        engine.setInitialProperties({{"listState", QVariant::fromValue(&state)},
+                                     {"paneWidth", width}});
+        engine.load(QUrl::fromLocalFile(qEnvironmentVariable("SOLVANE_SOURCE_DIR")
+                                        + QStringLiteral("/tests/screens/mailbox/ListWindow.qml")));
+        return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -75,6 +90,7 @@ private Q_SLOTS:
         }
     }
 
+    void contextMenu();
     void pane()
     {
         QFETCH(bool, dark);
@@ -96,18 +112,8 @@ private Q_SLOTS:
         state.setInputs(in);
 
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QStringList warnings;
-        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
-            for (const QQmlError &error : list)
-                warnings << error.toString();
-        });
-        engine.setInitialProperties({{"listState", QVariant::fromValue(&state)},
-                                     {"paneWidth", width}});
-        engine.load(QUrl::fromLocalFile(qEnvironmentVariable("SOLVANE_SOURCE_DIR")
-                                        + QStringLiteral("/tests/screens/mailbox/ListWindow.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QQuickWindow *window = show(engine, state, width, warnings);
         QVERIFY(window);
         QString why;
         QVERIFY2(testing::grabAndKeep(window, QSize(width, 760),
@@ -117,6 +123,28 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 };
+
+// A secondary click on a row opens its menu with the entries the model computed.
+void tst_MessageListScreens::contextMenu()
+{
+    Palette::instance()->setDark(false);
+    MessageListState state;
+    state.setStore(store.get());
+    MessageListState::Inputs in;
+    in.visible = visible(Page::inbox, MailCategory::important);
+    state.setInputs(in);
+    QQmlApplicationEngine engine;
+    QStringList warnings;
+    QQuickWindow *window = show(engine, state, 372, warnings);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The first row lies just under the "Today" heading.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, QPoint(180, 280));
+    QString why;
+    QVERIFY2(testing::grabAndKeep(window, QSize(372, 760), QStringLiteral("list-menu-light"), &why),
+             qPrintable(why));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+}
 
 QTEST_MAIN(tst_MessageListScreens)
 #include "tst_MessageListScreens.moc"

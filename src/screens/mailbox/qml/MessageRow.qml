@@ -165,7 +165,7 @@ Item {
         id: menu
         function open(entries) {
             menuLoader.active = true
-            menuLoader.item.open(entries)
+            menuLoader.item.show(entries)
         }
     }
 }

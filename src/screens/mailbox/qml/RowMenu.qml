@@ -6,7 +6,7 @@ Basic.Menu {
     id: menu
     signal command(string command, string code, string category)
 
-    function open(entries) {
+    function show(entries) {
         while (count > 0)
             takeItem(0).destroy()
         for (const entry of entries) {
