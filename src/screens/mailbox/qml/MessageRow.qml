@@ -1,0 +1,171 @@
+import QtQuick
+import Solvane.Design
+import Solvane.Mailbox
+
+// One message of the list: unread dot, sender, marks and date, subject, preview, code pill
+// and account tag. A click selects it; a secondary click opens its context menu. Built from
+// plain texts and anchors: a list makes many of these while it scrolls. The row is one
+// accessible element, so its texts are not exposed one by one.
+Item {
+    id: row
+    required property int index
+    required property string key
+    required property string sender
+    required property string subject
+    required property string preview
+    required property string dateText
+    required property bool unread
+    required property bool flagged
+    required property bool hasAttachments
+    required property string code
+    required property string displayCode
+    required property string accountLabel
+    required property bool selected
+    property var menuEntries: () => []
+    signal select(string key)
+    signal menuCommand(string command, string code, string category)
+
+    implicitHeight: preview.y + Math.max(preview.height, trailing.height) + 20
+    Accessible.role: Accessible.ListItem
+    Accessible.name: sender + ", " + subject + ", " + dateText
+    Accessible.selected: selected
+    Accessible.selectable: true
+
+    Rectangle {
+        id: card
+        x: 10
+        width: parent.width - 20
+        height: parent.height
+        radius: 14
+        color: row.selected ? Colors.rowSelected
+                            : (hover.hovered ? Colors.rowHover : "transparent")
+        Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
+
+        HoverHandler { id: hover }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onSingleTapped: row.select(row.key)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: menu.open(row.menuEntries())
+        }
+    }
+
+    Rectangle {
+        x: 16
+        y: 16
+        width: 6
+        height: 6
+        radius: 3
+        color: Colors.ink(row.unread ? 0.95 : 0)
+    }
+
+    Item {
+        id: lines
+        x: 30
+        y: 10
+        width: parent.width - 30 - 22
+
+        Text {
+            id: sender
+            anchors.left: parent.left
+            anchors.right: marks.left
+            anchors.rightMargin: 6
+            text: row.sender
+            font: row.unread ? Typeface.rowSenderUnread : Typeface.rowSender
+            color: Colors.ink(row.unread ? 0.97 : 0.74)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Row {
+            id: marks
+            anchors.right: parent.right
+            anchors.verticalCenter: sender.verticalCenter
+            spacing: 6
+            // Marks, pill and tag are made only for the rows that show them.
+            Loader {
+                active: row.flagged
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: SymbolIcon {
+                    name: ListTexts.icon("star.fill")
+                    symbolSize: 9.5
+                    color: Colors.star
+                }
+            }
+            Loader {
+                active: row.hasAttachments
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: SymbolIcon {
+                    name: ListTexts.icon("paperclip")
+                    symbolSize: 10
+                    color: Colors.ink(0.42)
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.dateText
+                font: Typeface.captionDigits
+                color: Colors.ink(row.unread ? 0.6 : 0.4)
+            }
+        }
+        Text {
+            id: subject
+            y: sender.height + 3
+            width: parent.width
+            text: row.subject
+            font: Typeface.rowSubject
+            color: Colors.ink(row.unread ? 0.88 : 0.62)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            id: preview
+            y: subject.y + subject.height + 3
+            width: parent.width - (trailing.width > 0 ? trailing.width + 8 : 0)
+            text: row.preview
+            font: Typeface.rowSnippet
+            color: Colors.ink(0.42)
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 2
+        }
+        Row {
+            id: trailing
+            anchors.right: parent.right
+            y: preview.y
+            spacing: 8
+            Loader {
+                active: row.code.length > 0
+                visible: active
+                sourceComponent: CodePill {
+                    text: row.displayCode
+                    onClicked: row.menuCommand("copyCode", row.code, "")
+                }
+            }
+            Loader {
+                active: row.accountLabel.length > 0
+                visible: active
+                y: 1
+                sourceComponent: AccountLabel { text: row.accountLabel }
+            }
+        }
+    }
+
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: RowMenu {
+            onCommand: (command, code, category) => row.menuCommand(command, code, category)
+        }
+    }
+    QtObject {
+        id: menu
+        function open(entries) {
+            menuLoader.active = true
+            menuLoader.item.show(entries)
+        }
+    }
+}
