@@ -1,0 +1,175 @@
+#include "alerts/NewMailAnnouncer.h"
+
+#include "model/Preferences.h"
+#include "platform/CodeClipboard.h"
+#include "store/MailStore.h"
+
+using namespace std::chrono_literals;
+
+namespace solvane {
+
+NewMailAnnouncer::NewMailAnnouncer(MailStore *mailStore, AppHooks appHooks, Environment env,
+                                   QObject *parent)
+    : QObject(parent), store(mailStore), hooks(std::move(appHooks)), environment(std::move(env)),
+      bridgeField(environment.bus, environment.later)
+{
+    if (!environment.later)
+        environment.later = [](std::chrono::milliseconds d, QObject *context, std::function<void()> task) {
+            QTimer::singleShot(d, Qt::PreciseTimer, context, std::move(task));
+        };
+    if (!environment.copy)
+        environment.copy = [](const QString &code, bool focused) {
+            return CodeClipboard::copy(code, focused);
+        };
+    if (!environment.now)
+        environment.now = [] { return QDateTime::currentDateTimeUtc(); };
+    bridgeField.onAction = [this](const MarluneBridge::Action &action) { perform(action); };
+    // An alert the sibling did not take is shown here instead of being lost.
+    connect(&bridgeField, &MarluneBridge::undelivered, this,
+            [this](const MailAlert &alert) { notch().show(alert); });
+    bridgeField.start();
+
+    // The resting notch follows its inputs; the change is applied before the update runs.
+    Preferences *preferences = store->preferences();
+    for (auto changed : {&Preferences::notchAlertsChanged, &Preferences::restingNotchChanged})
+        connect(preferences, changed, this, &NewMailAnnouncer::updateRestingNotch, Qt::QueuedConnection);
+    connect(store, &MailStore::accountsChanged, this, &NewMailAnnouncer::updateRestingNotch,
+            Qt::QueuedConnection);
+    updateRestingLater(2s);
+    // Whether the sibling takes the alerts changes when it comes or goes.
+    connect(&bridgeField, &MarluneBridge::siblingLaunched, this, [this] { updateRestingLater(4s); });
+    connect(&bridgeField, &MarluneBridge::siblingQuit, this, [this] { updateRestingLater(4s); });
+}
+
+NewMailAnnouncer::NewMailAnnouncer(MailStore *mailStore, AppHooks appHooks, QObject *parent)
+    : NewMailAnnouncer(mailStore, std::move(appHooks), Environment{}, parent)
+{
+}
+
+void NewMailAnnouncer::updateRestingLater(std::chrono::milliseconds delay)
+{
+    environment.later(delay, this, [this] { updateRestingNotch(); });
+}
+
+NotchAlertController &NewMailAnnouncer::notch()
+{
+    if (!notchField) {
+        NotchAlertController::Actions actions{
+            [this](const QString &id) {
+                present();
+                if (hooks.openMessage)
+                    hooks.openMessage(id);
+            },
+            [this](const QString &id) { archive(id); },
+            [this](const QString &id) { markRead(id); },
+            [this](const QString &code) { return copy(code, false); },
+            [this] { present(); },
+        };
+        notchField = std::make_unique<NotchAlertController>(std::move(actions),
+                                                            std::move(environment.notch));
+    }
+    return *notchField;
+}
+
+bool NewMailAnnouncer::copy(const QString &code, bool windowFocused)
+{
+    return environment.copy(code, windowFocused);
+}
+
+void NewMailAnnouncer::announce(const QList<MessageSummary> &messages, bool force)
+{
+    if (!store)
+        return;
+    const Preferences *preferences = store->preferences();
+    AnnounceInput input;
+    input.messages = messages;
+    input.force = force;
+    input.smartInbox = preferences->smartInbox();
+    input.senderRules = preferences->senderRules();
+    input.copyCodes = preferences->copyCodes();
+    input.notchAlerts = preferences->notchAlerts();
+    input.windowFocused = hooks.isWindowFocused && hooks.isWindowFocused();
+    input.siblingPresent = bridgeField.siblingPresent();
+    input.now = environment.now();
+    input.account = [this](const QUuid &id) {
+        AlertAccount account;
+        for (const Account &a : store->accounts()) {
+            if (a.id == id) {
+                account.inbox = store->displayName(a);
+                account.provider = rawValue(a.provider);
+                break;
+            }
+        }
+        const auto snapshot = store->snapshots().constFind(id);
+        account.canArchive = snapshot != store->snapshots().cend() && snapshot->folders
+                             && snapshot->folders->archive.has_value();
+        return account;
+    };
+    const bool focused = input.windowFocused;
+    const AnnouncePlan plan = AnnouncePlan::decide(
+        input, [this, focused](const QString &code) { return copy(code, focused); });
+    if (plan.toast && hooks.showToast)
+        hooks.showToast(*plan.toast);
+    if (plan.route == AnnouncePlan::Route::sibling)
+        bridgeField.send(*plan.alert);
+    else if (plan.route == AnnouncePlan::Route::notch)
+        notch().show(*plan.alert);
+}
+
+void NewMailAnnouncer::previewNotch()
+{
+    if (!store)
+        return;
+    const QList<MessageSummary> inbox = store->messages(MailboxKind::inbox, MailScope::everything());
+    const QDateTime dayAgo = environment.now().addSecs(-86400);
+    const auto withCode = std::find_if(inbox.cbegin(), inbox.cend(), [&](const MessageSummary &m) {
+        return m.signInCode && m.date >= dayAgo;
+    });
+    if (withCode != inbox.cend())
+        announce({*withCode}, true);
+    else if (!inbox.isEmpty())
+        announce({inbox.front()}, true);
+}
+
+void NewMailAnnouncer::perform(const MarluneBridge::Action &action)
+{
+    if (action.action == QLatin1String("open")) {
+        present();
+        if (hooks.openMessage)
+            hooks.openMessage(action.id);
+    } else if (action.action == QLatin1String("archive")) {
+        archive(action.id);
+    } else if (action.action == QLatin1String("read")) {
+        markRead(action.id);
+    }
+}
+
+void NewMailAnnouncer::archive(const QString &id)
+{
+    if (!store)
+        return;
+    if (const std::optional<MessageSummary> message = store->message(id))
+        store->archive(*message);
+}
+
+void NewMailAnnouncer::markRead(const QString &id)
+{
+    if (!store)
+        return;
+    if (const std::optional<MessageSummary> message = store->message(id))
+        store->setRead(*message, true);
+}
+
+void NewMailAnnouncer::updateRestingNotch()
+{
+    if (!store)
+        return;
+    const Preferences *preferences = store->preferences();
+    const bool wants = preferences->notchAlerts() && preferences->restingNotch()
+                       && !store->accounts().isEmpty() && !(hooks.onboarding && hooks.onboarding())
+                       && !bridgeField.siblingPresent();
+    notch().wantsResting = wants;
+    notch().updateResting();
+}
+
+} // namespace solvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "alerts/MailAlert.h"
+#include "alerts/NotchGeometry.h"
+#include "alerts/NotchLayout.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace solvane {
+
+// A spring as the card's changes are animated: response in seconds and damping fraction. A
+// response of 0 is a change without animation.
+struct NotchSpring {
+    double response = 0;
+    double damping = 1;
+    bool operator==(const NotchSpring &) const = default;
+};
+
+// What the notch view draws: the alert on show, whether the card is open, the pointer over the
+// notch, the resting notch, and the screen's geometry. Writing an equal value notifies nobody.
+// Each change carries the spring it is animated with, read by the view as it redraws.
+class NotchAlertModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
+    Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
+    Q_PROPERTY(bool resting READ resting NOTIFY restingChanged)
+    Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY alertChanged)
+    Q_PROPERTY(double springResponse READ springResponse NOTIFY springChanged)
+    Q_PROPERTY(double springDamping READ springDamping NOTIFY springChanged)
+
+public:
+    explicit NotchAlertModel(QObject *parent = nullptr);
+
+    const std::optional<MailAlert> &alert() const { return alertField; }
+    bool hasAlert() const { return alertField.has_value(); }
+    bool expanded() const { return expandedField; }
+    bool hovering() const { return hoveringField; }
+    bool resting() const { return restingField; }
+    const NotchGeometry &geometry() const { return geometryField; }
+    NotchLayout layout() const;
+    NotchSpring spring() const { return springField; }
+    double springResponse() const { return springField.response; }
+    double springDamping() const { return springField.damping; }
+
+    void setAlert(const std::optional<MailAlert> &alert, NotchSpring spring = {});
+    void setExpanded(bool expanded, NotchSpring spring = {});
+    void setHovering(bool hovering);
+    void setResting(bool resting);
+    void setGeometry(const NotchGeometry &geometry);
+
+Q_SIGNALS:
+    void alertChanged();
+    void expandedChanged();
+    void hoveringChanged();
+    void restingChanged();
+    void geometryChanged();
+    void springChanged();
+    // Any input of the layout changed.
+    void layoutChanged();
+
+private:
+    void setSpring(NotchSpring spring);
+
+    std::optional<MailAlert> alertField;
+    bool expandedField = false;
+    bool hoveringField = false;
+    bool restingField = false;
+    NotchGeometry geometryField;
+    NotchSpring springField;
+};
+
+} // namespace solvane

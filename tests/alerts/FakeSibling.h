@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QObject>
+#include <QStringList>
+
+namespace solvane::test {
+
+// The sibling day-planner app as the bridge meets it: a connection of its own on the test's
+// bus that can own the sibling's name, records the calls it receives and sends actions.
+class FakeSibling : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "net.marlune.mail")
+
+public:
+    enum class Answer { ok, error, never };
+
+    explicit FakeSibling(const QString &connectionName)
+        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    {
+        bus.registerObject(QStringLiteral("/net/marlune/mac"), this,
+                           QDBusConnection::ExportScriptableSlots);
+    }
+    ~FakeSibling() override
+    {
+        bus.unregisterObject(QStringLiteral("/net/marlune/mac"));
+        QDBusConnection::disconnectFromBus(bus.name());
+    }
+
+    bool takeName(const QString &name = QStringLiteral("net.marlune.mac"))
+    {
+        return bus.registerService(name);
+    }
+    bool dropName() { return bus.unregisterService(QStringLiteral("net.marlune.mac")); }
+    QString uniqueName() const { return bus.baseService(); }
+
+    // A call to the mail side's endpoint, to the connection that last pinged or alerted us.
+    void call(const QString &mailSide, const QString &member, const QVariantList &args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(mailSide, QStringLiteral("/net/marlune/mail"),
+                                                        QStringLiteral("net.marlune.mac"), member);
+        m.setArguments(args);
+        bus.asyncCall(m);
+    }
+
+    QStringList pings;    // callers' unique names
+    QStringList alerts;   // the JSON texts
+    Answer answer = Answer::ok;
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void ping() { pings << message().service(); }
+    Q_SCRIPTABLE void alert(const QString &json)
+    {
+        alerts << json;
+        if (answer == Answer::error)
+            sendErrorReply(QDBusError::Failed, QStringLiteral("not now"));
+        else if (answer == Answer::never)
+            setDelayedReply(true); // and never answered
+    }
+
+private:
+    QDBusConnection bus;
+};
+
+} // namespace solvane::test
