@@ -1,5 +1,6 @@
 #include "alerts/NewMailAnnouncer.h"
 
+#include "app/AppModel.h"
 #include "model/Preferences.h"
 #include "platform/CodeClipboard.h"
 #include "store/MailStore.h"
@@ -8,9 +9,10 @@ using namespace std::chrono_literals;
 
 namespace solvane {
 
-NewMailAnnouncer::NewMailAnnouncer(MailStore *mailStore, AppHooks appHooks, Environment env,
-                                   QObject *parent)
-    : QObject(parent), store(mailStore), hooks(std::move(appHooks)), environment(std::move(env)),
+NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> focused,
+                                   Environment env, QObject *parent)
+    : QObject(parent), model(appModel), store(appModel->store()),
+      isWindowFocused(std::move(focused)), environment(std::move(env)),
       bridgeField(environment.bus, environment.later)
 {
     if (!environment.later)
@@ -35,14 +37,17 @@ NewMailAnnouncer::NewMailAnnouncer(MailStore *mailStore, AppHooks appHooks, Envi
         connect(preferences, changed, this, &NewMailAnnouncer::updateRestingNotch, Qt::QueuedConnection);
     connect(store, &MailStore::accountsChanged, this, &NewMailAnnouncer::updateRestingNotch,
             Qt::QueuedConnection);
+    connect(model, &AppModel::onboardingChanged, this, &NewMailAnnouncer::updateRestingNotch,
+            Qt::QueuedConnection);
     updateRestingLater(2s);
     // Whether the sibling takes the alerts changes when it comes or goes.
     connect(&bridgeField, &MarluneBridge::siblingLaunched, this, [this] { updateRestingLater(4s); });
     connect(&bridgeField, &MarluneBridge::siblingQuit, this, [this] { updateRestingLater(4s); });
 }
 
-NewMailAnnouncer::NewMailAnnouncer(MailStore *mailStore, AppHooks appHooks, QObject *parent)
-    : NewMailAnnouncer(mailStore, std::move(appHooks), Environment{}, parent)
+NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> focused,
+                                   QObject *parent)
+    : NewMailAnnouncer(appModel, std::move(focused), Environment{}, parent)
 {
 }
 
@@ -55,11 +60,7 @@ NotchAlertController &NewMailAnnouncer::notch()
 {
     if (!notchField) {
         NotchAlertController::Actions actions{
-            [this](const QString &id) {
-                present();
-                if (hooks.openMessage)
-                    hooks.openMessage(id);
-            },
+            [this](const QString &id) { open(id); },
             [this](const QString &id) { archive(id); },
             [this](const QString &id) { markRead(id); },
             [this](const QString &code) { return copy(code, false); },
@@ -88,7 +89,7 @@ void NewMailAnnouncer::announce(const QList<MessageSummary> &messages, bool forc
     input.senderRules = preferences->senderRules();
     input.copyCodes = preferences->copyCodes();
     input.notchAlerts = preferences->notchAlerts();
-    input.windowFocused = hooks.isWindowFocused && hooks.isWindowFocused();
+    input.windowFocused = isWindowFocused && isWindowFocused();
     input.siblingPresent = bridgeField.siblingPresent();
     input.now = environment.now();
     input.account = [this](const QUuid &id) {
@@ -108,8 +109,8 @@ void NewMailAnnouncer::announce(const QList<MessageSummary> &messages, bool forc
     const bool focused = input.windowFocused;
     const AnnouncePlan plan = AnnouncePlan::decide(
         input, [this, focused](const QString &code) { return copy(code, focused); });
-    if (plan.toast && hooks.showToast)
-        hooks.showToast(*plan.toast);
+    if (plan.toast && model)
+        model->showToast(*plan.toast, 2.4);
     if (plan.route == AnnouncePlan::Route::sibling)
         bridgeField.send(*plan.alert);
     else if (plan.route == AnnouncePlan::Route::notch)
@@ -133,15 +134,20 @@ void NewMailAnnouncer::previewNotch()
 
 void NewMailAnnouncer::perform(const MarluneBridge::Action &action)
 {
-    if (action.action == QLatin1String("open")) {
-        present();
-        if (hooks.openMessage)
-            hooks.openMessage(action.id);
-    } else if (action.action == QLatin1String("archive")) {
+    // Exact names: "Open" or anything else the sibling may grow is not ours to guess.
+    if (action.action == QLatin1String("open"))
+        open(action.id);
+    else if (action.action == QLatin1String("archive"))
         archive(action.id);
-    } else if (action.action == QLatin1String("read")) {
+    else if (action.action == QLatin1String("read"))
         markRead(action.id);
-    }
+}
+
+void NewMailAnnouncer::open(const QString &id)
+{
+    present();
+    if (model)
+        model->openMessage(id);
 }
 
 void NewMailAnnouncer::archive(const QString &id)
@@ -166,7 +172,7 @@ void NewMailAnnouncer::updateRestingNotch()
         return;
     const Preferences *preferences = store->preferences();
     const bool wants = preferences->notchAlerts() && preferences->restingNotch()
-                       && !store->accounts().isEmpty() && !(hooks.onboarding && hooks.onboarding())
+                       && !store->accounts().isEmpty() && !(model && model->onboarding())
                        && !bridgeField.siblingPresent();
     notch().wantsResting = wants;
     notch().updateResting();

@@ -12,8 +12,8 @@
 
 namespace solvane {
 
+class AppModel;
 class MailStore;
-class Preferences;
 
 // Decides what new mail turns into: a copied sign-in code, a toast while the main window has
 // focus, or an alert in the notch panel or in the sibling app; carries out the actions asked
@@ -24,13 +24,6 @@ class NewMailAnnouncer : public QObject
     Q_OBJECT
 
 public:
-    // What the announcer needs of the application model and the window.
-    struct AppHooks {
-        std::function<bool()> isWindowFocused;
-        std::function<void(const QString &)> openMessage;   // by message key
-        std::function<void(const QString &)> showToast;     // a text toast of 2.4 s
-        std::function<bool()> onboarding;
-    };
     // The outside world; the defaults are the real ones.
     struct Environment {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -41,9 +34,11 @@ public:
         std::function<QDateTime()> now;
     };
 
-    NewMailAnnouncer(MailStore *store, AppHooks hooks, Environment environment,
+    // `isWindowFocused`: the application is active and the main window is the key window.
+    NewMailAnnouncer(AppModel *model, std::function<bool()> isWindowFocused,
+                     Environment environment, QObject *parent = nullptr);
+    NewMailAnnouncer(AppModel *model, std::function<bool()> isWindowFocused,
                      QObject *parent = nullptr);
-    NewMailAnnouncer(MailStore *store, AppHooks hooks, QObject *parent = nullptr);
 
     void announce(const QList<MessageSummary> &messages, bool force);
     // A sample alert from real mail: the newest code of the last day, else the newest message.
@@ -64,8 +59,11 @@ private:
     bool copy(const QString &code, bool windowFocused);
     void updateRestingLater(std::chrono::milliseconds delay);
 
+    void open(const QString &id);
+
+    QPointer<AppModel> model;
     QPointer<MailStore> store;
-    AppHooks hooks;
+    std::function<bool()> isWindowFocused;
     Environment environment;
     MarluneBridge bridgeField;
     std::unique_ptr<NotchAlertController> notchField;

@@ -5,6 +5,7 @@
 #include "PrivateBus.h"
 
 #include "alerts/NewMailAnnouncer.h"
+#include "app/AppModel.h"
 #include "model/Preferences.h"
 #include "store/MailStore.h"
 #include "store/StoreTestSupport.h"
@@ -34,24 +35,18 @@ class TestNewMailAnnouncer : public QObject
     QTemporaryDir home;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<MailStore> store;
+    std::unique_ptr<AppModel> model;
     std::unique_ptr<FakeSibling> sibling;
     std::unique_ptr<NewMailAnnouncer> announcer;
     Account account;
     QDateTime now = base().addSecs(3600);
     bool focused = false;
-    bool onboarding = false;
     QStringList calls;
     QList<std::chrono::milliseconds> delays;
     std::optional<NotchPlacement> screen;
 
     void makeAnnouncer()
     {
-        NewMailAnnouncer::AppHooks hooks{
-            [this] { return focused; },
-            [this](const QString &key) { calls << "openMessage " + key; },
-            [this](const QString &text) { calls << "toast " + text; },
-            [this] { return onboarding; },
-        };
         NewMailAnnouncer::Environment env;
         env.later = [this](std::chrono::milliseconds d, QObject *, std::function<void()>) { delays << d; };
         env.notch.screen = [this] { return screen; };
@@ -62,7 +57,8 @@ class TestNewMailAnnouncer : public QObject
             return true;
         };
         env.now = [this] { return now; };
-        announcer = std::make_unique<NewMailAnnouncer>(store.get(), hooks, std::move(env));
+        announcer = std::make_unique<NewMailAnnouncer>(model.get(), [this] { return focused; },
+                                                       std::move(env));
         announcer->present = [this] { calls << QStringLiteral("present"); };
     }
     // An inbox message `minutes` after base(); important by the sender rule below.
@@ -108,8 +104,8 @@ private Q_SLOTS:
         account = makeAccount(QStringLiteral("me@fastmail.com"), Provider::ID::fastmail,
                               QStringLiteral("Work"));
         store->setAccounts({account});
+        model = std::make_unique<AppModel>(store.get(), preferences.get());
         focused = false;
-        onboarding = false;
         calls.clear();
         delays.clear();
         screen = NotchPlacement{0, QRectF(0, 0, 1920, 1080), {}};
@@ -120,6 +116,7 @@ private Q_SLOTS:
         announcer.reset();
         QDBusConnection::sessionBus().unregisterObject(MarluneBridge::ownPath);
         sibling.reset();
+        model.reset();
         store.reset();
         preferences.reset();
         settle();
@@ -147,8 +144,10 @@ private Q_SLOTS:
         focused = true;
         makeAnnouncer();
         announcer->announce({inboxMessage(1, 55, QStringLiteral("12345678"))}, false);
-        QCOMPARE(calls, (QStringList{QStringLiteral("copy 12345678 focused"),
-                                     QStringLiteral("toast Copied 1234 5678")}));
+        QCOMPARE(calls, QStringList{QStringLiteral("copy 12345678 focused")});
+        QVERIFY(model->toast());
+        QCOMPARE(model->toast()->message, QStringLiteral("Copied 1234 5678"));
+        QVERIFY(!model->toast()->actionTitle);
         QVERIFY(!shown());
     }
 
@@ -204,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(shown().has_value(), shownUID != 0);
         if (shownUID)
             QCOMPARE(shown()->id, inboxMessage(shownUID, 0).id());
-        QVERIFY(!calls.join(' ').contains("toast"));
+        QVERIFY(!model->toast());
     }
 
     void previewOfAnUnimportantMessageShowsNothing()
@@ -221,7 +220,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expectedCalls");
         QTest::addColumn<bool>("seen");
         QTest::addColumn<bool>("archived");
-        QTest::newRow("open") << "open" << QStringList{"present", "openMessage KEY"} << false << false;
+        QTest::newRow("open") << "open" << QStringList{"present"} << false << false;
         QTest::newRow("archive") << "archive" << QStringList{} << false << true;
         QTest::newRow("read") << "read" << QStringList{} << true << false;
         QTest::newRow("capital letter is another action") << "Open" << QStringList{} << false << false;
@@ -234,11 +233,11 @@ private Q_SLOTS:
         const MessageSummary message = inboxMessage(1, 50);
         fillInbox({message});
         QFETCH(QStringList, expectedCalls);
-        expectedCalls.replaceInStrings(QStringLiteral("KEY"), message.id());
         announcer->perform({action, message.id()});
         QCOMPARE(calls, expectedCalls);
         QTEST(store->snapshots().value(account.id).messages.value(MailboxKind::inbox).value(0).isSeen, "seen");
         QTEST(store->pendingRemovals().contains(message.id()), "archived");
+        QCOMPARE(model->selectedKey(), action == "open" ? message.id() : QString());
         // A key the store does not know changes nothing.
         announcer->perform({action == "open" ? "read" : action, QStringLiteral("nope|INBOX|1|1")});
         QCOMPARE(calls, expectedCalls);
@@ -265,7 +264,7 @@ private Q_SLOTS:
         QFETCH(bool, onboardingNow);
         makeAnnouncer();
         QVERIFY(delays.contains(2000ms)); // the first decision waits for start-up to settle
-        onboarding = onboardingNow;
+        model->setOnboarding(onboardingNow);
         preferences->setNotchAlerts(notchAlerts);
         preferences->setRestingNotch(restingNotch);
         if (!accounts)
@@ -282,6 +281,10 @@ private Q_SLOTS:
         preferences->setRestingNotch(false);
         QTRY_VERIFY(!announcer->notch().model()->resting());
         preferences->setRestingNotch(true);
+        QTRY_VERIFY(announcer->notch().model()->resting());
+        model->setOnboarding(true);
+        QTRY_VERIFY(!announcer->notch().model()->resting());
+        model->setOnboarding(false);
         QTRY_VERIFY(announcer->notch().model()->resting());
         store->setAccounts({});
         QTRY_VERIFY(!announcer->notch().model()->resting());
