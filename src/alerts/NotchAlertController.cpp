@@ -1,5 +1,7 @@
 #include "alerts/NotchAlertController.h"
 
+#include "alerts/NotchPanel.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -20,6 +22,10 @@ NotchAlertController::NotchAlertController(Actions actions, Environment env, QOb
 {
     if (!environment.screen)
         environment.screen = [] { return NotchGeometry::current(); };
+    if (!environment.makePanel && qGuiApp)
+        environment.makePanel = [](NotchAlertController &controller) {
+            return std::make_unique<NotchPanel>(controller);
+        };
     if (!environment.timer)
         environment.timer = std::make_unique<QtTimerSlot>();
     // A screen attached, removed or resized redraws the resting notch; the panel of an alert on

@@ -1,5 +1,7 @@
 #include "alerts/NotchAlertModel.h"
 
+#include "alerts/NotchCardText.h"
+
 namespace solvane {
 
 NotchAlertModel::NotchAlertModel(QObject *parent) : QObject(parent)
@@ -13,6 +15,29 @@ NotchLayout NotchAlertModel::layout() const
 {
     return NotchLayout::derive(geometryField, expandedField, alertField, restingField);
 }
+
+// The card's texts, each empty (or false) while no alert is on show.
+template<typename T, typename F>
+static T fromAlert(const std::optional<MailAlert> &alert, F read)
+{
+    return alert ? T(read(*alert)) : T();
+}
+
+QString NotchAlertModel::alertID() const { return fromAlert<QString>(alertField, [](auto &a) { return a.id; }); }
+QString NotchAlertModel::sender() const { return fromAlert<QString>(alertField, [](auto &a) { return a.sender; }); }
+QString NotchAlertModel::initials() const { return fromAlert<QString>(alertField, [](auto &a) { return a.initials; }); }
+QString NotchAlertModel::inboxLine() const { return fromAlert<QString>(alertField, NotchCardText::inboxLine); }
+QString NotchAlertModel::subject() const { return fromAlert<QString>(alertField, [](auto &a) { return a.subject; }); }
+QString NotchAlertModel::snippet() const { return fromAlert<QString>(alertField, [](auto &a) { return a.snippet; }); }
+bool NotchAlertModel::hasCode() const { return fromAlert<bool>(alertField, [](auto &a) { return a.code.has_value(); }); }
+QString NotchAlertModel::rawCode() const { return fromAlert<QString>(alertField, [](auto &a) { return a.code.value_or(QString()); }); }
+QString NotchAlertModel::displayedCode() const { return fromAlert<QString>(alertField, NotchCardText::code); }
+QString NotchAlertModel::copyTitle() const { return fromAlert<QString>(alertField, NotchCardText::copyTitle); }
+QString NotchAlertModel::copySymbol() const { return fromAlert<QString>(alertField, NotchCardText::copySymbol); }
+bool NotchAlertModel::copyProminent() const { return fromAlert<bool>(alertField, NotchCardText::copyProminent); }
+bool NotchAlertModel::canArchive() const { return fromAlert<bool>(alertField, [](auto &a) { return a.canArchive; }); }
+QString NotchAlertModel::provider() const { return fromAlert<QString>(alertField, [](auto &a) { return a.provider; }); }
+bool NotchAlertModel::showsProviderBadge() const { return fromAlert<bool>(alertField, NotchCardText::showsProviderBadge); }
 
 void NotchAlertModel::setSpring(NotchSpring spring)
 {

@@ -30,6 +30,30 @@ class NotchAlertModel : public QObject
     Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY alertChanged)
     Q_PROPERTY(double springResponse READ springResponse NOTIFY springChanged)
     Q_PROPERTY(double springDamping READ springDamping NOTIFY springChanged)
+    // The sizes the view draws (see NotchLayout).
+    Q_PROPERTY(double frameWidth READ frameWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double frameHeight READ frameHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double ear READ ear NOTIFY layoutChanged)
+    Q_PROPERTY(double bottomRadius READ bottomRadius NOTIFY layoutChanged)
+    Q_PROPERTY(double notchHeight READ notchHeight NOTIFY layoutChanged)
+    Q_PROPERTY(bool showsCard READ showsCard NOTIFY layoutChanged)
+    Q_PROPERTY(bool restingFlag READ restingFlag NOTIFY layoutChanged)
+    // The alert's texts for the card; empty without an alert.
+    Q_PROPERTY(QString alertID READ alertID NOTIFY alertChanged)
+    Q_PROPERTY(QString sender READ sender NOTIFY alertChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY alertChanged)
+    Q_PROPERTY(QString inboxLine READ inboxLine NOTIFY alertChanged)
+    Q_PROPERTY(QString subject READ subject NOTIFY alertChanged)
+    Q_PROPERTY(QString snippet READ snippet NOTIFY alertChanged)
+    Q_PROPERTY(bool hasCode READ hasCode NOTIFY alertChanged)
+    Q_PROPERTY(QString rawCode READ rawCode NOTIFY alertChanged)
+    Q_PROPERTY(QString displayCode READ displayedCode NOTIFY alertChanged)
+    Q_PROPERTY(QString copyTitle READ copyTitle NOTIFY alertChanged)
+    Q_PROPERTY(QString copySymbol READ copySymbol NOTIFY alertChanged)
+    Q_PROPERTY(bool copyProminent READ copyProminent NOTIFY alertChanged)
+    Q_PROPERTY(bool canArchive READ canArchive NOTIFY alertChanged)
+    Q_PROPERTY(QString provider READ provider NOTIFY alertChanged)
+    Q_PROPERTY(bool showsProviderBadge READ showsProviderBadge NOTIFY alertChanged)
 
 public:
     explicit NotchAlertModel(QObject *parent = nullptr);
@@ -44,6 +68,29 @@ public:
     NotchSpring spring() const { return springField; }
     double springResponse() const { return springField.response; }
     double springDamping() const { return springField.damping; }
+
+    double frameWidth() const { return layout().frameWidth(); }
+    double frameHeight() const { return layout().frameHeight(); }
+    double ear() const { return layout().ear; }
+    double bottomRadius() const { return layout().bottomRadius; }
+    double notchHeight() const { return geometryField.notchHeight; }
+    bool showsCard() const { return layout().card; }
+    bool restingFlag() const { return layout().resting; }
+    QString alertID() const;
+    QString sender() const;
+    QString initials() const;
+    QString inboxLine() const;
+    QString subject() const;
+    QString snippet() const;
+    bool hasCode() const;
+    QString rawCode() const;
+    QString displayedCode() const;
+    QString copyTitle() const;
+    QString copySymbol() const;
+    bool copyProminent() const;
+    bool canArchive() const;
+    QString provider() const;
+    bool showsProviderBadge() const;
 
     void setAlert(const std::optional<MailAlert> &alert, NotchSpring spring = {});
     void setExpanded(bool expanded, NotchSpring spring = {});

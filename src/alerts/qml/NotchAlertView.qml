@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Solvane.Alerts
+
+// The content of the notch panel: one black notch hanging from the top edge, sized to the
+// model's state, with the open card or, on hover, the resting label inside.
+Item {
+    id: root
+    required property var model
+    required property var controller
+
+    // Changes are animated with the spring the model says the controller used.
+    readonly property int springMs: Math.round(root.model.springResponse * 1000 * 1.4)
+    readonly property bool animated: root.model.springResponse > 0
+    readonly property real overshoot: Math.max(0, (1 - root.model.springDamping) * 6)
+
+    Item {
+        id: notch
+        objectName: "notch"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.model.frameWidth
+        height: root.model.frameHeight
+        Behavior on width { enabled: root.animated; NumberAnimation { duration: root.springMs; easing.type: Easing.OutBack; easing.overshoot: root.overshoot } }
+        Behavior on height { enabled: root.animated; NumberAnimation { duration: root.springMs; easing.type: Easing.OutBack; easing.overshoot: root.overshoot } }
+
+        NotchShape {
+            anchors.fill: parent
+            color: "black"
+            ear: root.model.ear
+            bottomRadius: root.model.bottomRadius
+            Behavior on ear { enabled: root.animated; NumberAnimation { duration: root.springMs } }
+            Behavior on bottomRadius { enabled: root.animated; NumberAnimation { duration: root.springMs } }
+        }
+
+        NotchCard {
+            id: card
+            objectName: "card"
+            model: root.model
+            controller: root.controller
+            x: root.model.ear
+            y: root.model.notchHeight
+            width: 400
+            transformOrigin: Item.Top
+            opacity: root.model.showsCard ? 1 : 0
+            scale: root.model.showsCard ? 1 : 0.96
+            visible: opacity > 0 && root.model.hasAlert
+            Behavior on opacity { NumberAnimation { duration: root.springMs } }
+            Behavior on scale { NumberAnimation { duration: root.springMs } }
+        }
+
+        Row {
+            id: restingLabel
+            anchors.centerIn: parent
+            spacing: 6
+            opacity: root.model.restingFlag && root.model.hovering ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: "assets/envelope.fill.svg"
+                sourceSize: Qt.size(11, 11)
+                opacity: 0.72
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Solvane")
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: Qt.rgba(1, 1, 1, 0.72)
+            }
+        }
+
+        HoverHandler {
+            onHoveredChanged: root.model.hovering = hovered
+        }
+        TapHandler {
+            onTapped: if (root.model.restingFlag) root.controller.openApp()
+        }
+    }
+}
