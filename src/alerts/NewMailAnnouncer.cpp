@@ -11,7 +11,7 @@ namespace solvane {
 
 NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> focused,
                                    Environment env, QObject *parent)
-    : QObject(parent), model(appModel), store(appModel->store()),
+    : NewMailAnnouncing(parent), model(appModel), store(appModel->store()),
       isWindowFocused(std::move(focused)), environment(std::move(env)),
       bridgeField(environment.bus, environment.later)
 {
@@ -51,6 +51,11 @@ NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> foc
 {
 }
 
+NewMailAnnouncing *NewMailAnnouncer::make(AppModel *model, std::function<bool()> isWindowFocused)
+{
+    return new NewMailAnnouncer(model, std::move(isWindowFocused));
+}
+
 void NewMailAnnouncer::updateRestingLater(std::chrono::milliseconds delay)
 {
     environment.later(delay, this, [this] { updateRestingNotch(); });
@@ -64,7 +69,10 @@ NotchAlertController &NewMailAnnouncer::notch()
             [this](const QString &id) { archive(id); },
             [this](const QString &id) { markRead(id); },
             [this](const QString &code) { return copy(code, false); },
-            [this] { present(); },
+            [this] {
+                if (present)
+                    present();
+            },
         };
         notchField = std::make_unique<NotchAlertController>(std::move(actions),
                                                             std::move(environment.notch));
@@ -145,7 +153,8 @@ void NewMailAnnouncer::perform(const MarluneBridge::Action &action)
 
 void NewMailAnnouncer::open(const QString &id)
 {
-    present();
+    if (present)
+        present();
     if (model)
         model->openMessage(id);
 }

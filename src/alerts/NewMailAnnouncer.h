@@ -3,6 +3,7 @@
 #include "alerts/AnnouncePlan.h"
 #include "alerts/MarluneBridge.h"
 #include "alerts/NotchAlertController.h"
+#include "app/NewMailAnnouncing.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ class MailStore;
 // focus, or an alert in the notch panel or in the sibling app; carries out the actions asked
 // for on an alert, and keeps the resting notch up between alerts when it is wanted. One per
 // windowed process.
-class NewMailAnnouncer : public QObject
+class NewMailAnnouncer : public NewMailAnnouncing
 {
     Q_OBJECT
 
@@ -40,14 +41,14 @@ public:
     NewMailAnnouncer(AppModel *model, std::function<bool()> isWindowFocused,
                      QObject *parent = nullptr);
 
-    void announce(const QList<MessageSummary> &messages, bool force);
+    void announce(const QList<MessageSummary> &messages, bool force) override;
     // A sample alert from real mail: the newest code of the last day, else the newest message.
-    void previewNotch();
+    void previewNotch() override;
     void perform(const MarluneBridge::Action &action);
     void updateRestingNotch();
 
-    // Brings the main window forward; does nothing until start-up sets it.
-    std::function<void()> present = [] {};
+    // The factory start-up installs (AppDelegate::Environment::makeAnnouncer).
+    static NewMailAnnouncing *make(AppModel *model, std::function<bool()> isWindowFocused);
 
     MarluneBridge &bridge() { return bridgeField; }
     // Made on first use.

@@ -1,6 +1,7 @@
 #include "alerts/NotchAlertController.h"
 
 #include "alerts/NotchPanel.h"
+#include "platform/X11WindowHints.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,7 +23,8 @@ NotchAlertController::NotchAlertController(Actions actions, Environment env, QOb
 {
     if (!environment.screen)
         environment.screen = [] { return NotchGeometry::current(); };
-    if (!environment.makePanel && qGuiApp)
+    // A window cannot place itself or stay above others on Wayland: no panel there.
+    if (!environment.makePanel && X11WindowHints::isX11())
         environment.makePanel = [](NotchAlertController &controller) {
             return std::make_unique<NotchPanel>(controller);
         };

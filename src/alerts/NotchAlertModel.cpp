@@ -1,6 +1,7 @@
 #include "alerts/NotchAlertModel.h"
 
 #include "alerts/NotchCardText.h"
+#include "alerts/NotchSpringCurve.h"
 
 namespace solvane {
 
@@ -14,6 +15,16 @@ NotchAlertModel::NotchAlertModel(QObject *parent) : QObject(parent)
 NotchLayout NotchAlertModel::layout() const
 {
     return NotchLayout::derive(geometryField, expandedField, alertField, restingField);
+}
+
+QEasingCurve NotchAlertModel::springEasing() const
+{
+    return NotchSpringCurve::easing(springField);
+}
+
+int NotchAlertModel::springDuration() const
+{
+    return NotchSpringCurve::duration(springField);
 }
 
 // The card's texts, each empty (or false) while no alert is on show.

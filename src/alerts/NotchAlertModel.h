@@ -4,6 +4,7 @@
 #include "alerts/NotchGeometry.h"
 #include "alerts/NotchLayout.h"
 
+#include <QEasingCurve>
 #include <QObject>
 
 #include <optional>
@@ -30,6 +31,9 @@ class NotchAlertModel : public QObject
     Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY alertChanged)
     Q_PROPERTY(double springResponse READ springResponse NOTIFY springChanged)
     Q_PROPERTY(double springDamping READ springDamping NOTIFY springChanged)
+    // The last change's spring as the view animates it.
+    Q_PROPERTY(QEasingCurve springEasing READ springEasing NOTIFY springChanged)
+    Q_PROPERTY(int springDuration READ springDuration NOTIFY springChanged)
     // The sizes the view draws (see NotchLayout).
     Q_PROPERTY(double frameWidth READ frameWidth NOTIFY layoutChanged)
     Q_PROPERTY(double frameHeight READ frameHeight NOTIFY layoutChanged)
@@ -68,6 +72,8 @@ public:
     NotchSpring spring() const { return springField; }
     double springResponse() const { return springField.response; }
     double springDamping() const { return springField.damping; }
+    QEasingCurve springEasing() const;
+    int springDuration() const;
 
     double frameWidth() const { return layout().frameWidth(); }
     double frameHeight() const { return layout().frameHeight(); }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Solvane.Alerts
+import Solvane.Design
 
 // The content of the notch panel: one black notch hanging from the top edge, sized to the
 // model's state, with the open card or, on hover, the resting label inside.
@@ -9,10 +10,9 @@ Item {
     required property var model
     required property var controller
 
-    // Changes are animated with the spring the model says the controller used.
-    readonly property int springMs: Math.round(root.model.springResponse * 1000 * 1.4)
-    readonly property bool animated: root.model.springResponse > 0
-    readonly property real overshoot: Math.max(0, (1 - root.model.springDamping) * 6)
+    // Changes are animated with the spring the controller made them in.
+    readonly property int springMs: root.model.springDuration
+    readonly property bool animated: root.model.springDuration > 0
 
     Item {
         id: notch
@@ -20,16 +20,16 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.model.frameWidth
         height: root.model.frameHeight
-        Behavior on width { enabled: root.animated; NumberAnimation { duration: root.springMs; easing.type: Easing.OutBack; easing.overshoot: root.overshoot } }
-        Behavior on height { enabled: root.animated; NumberAnimation { duration: root.springMs; easing.type: Easing.OutBack; easing.overshoot: root.overshoot } }
+        Behavior on width { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
+        Behavior on height { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
 
         NotchShape {
             anchors.fill: parent
             color: "black"
             ear: root.model.ear
             bottomRadius: root.model.bottomRadius
-            Behavior on ear { enabled: root.animated; NumberAnimation { duration: root.springMs } }
-            Behavior on bottomRadius { enabled: root.animated; NumberAnimation { duration: root.springMs } }
+            Behavior on ear { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
+            Behavior on bottomRadius { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
         }
 
         NotchCard {
@@ -44,8 +44,8 @@ Item {
             opacity: root.model.showsCard ? 1 : 0
             scale: root.model.showsCard ? 1 : 0.96
             visible: opacity > 0 && root.model.hasAlert
-            Behavior on opacity { NumberAnimation { duration: root.springMs } }
-            Behavior on scale { NumberAnimation { duration: root.springMs } }
+            Behavior on opacity { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
+            Behavior on scale { enabled: root.animated; NumberAnimation { duration: root.springMs; easing: root.model.springEasing } }
         }
 
         Row {
@@ -54,7 +54,7 @@ Item {
             spacing: 6
             opacity: root.model.restingFlag && root.model.hovering ? 1 : 0
             visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
                 source: "assets/envelope.fill.svg"
