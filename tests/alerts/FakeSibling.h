@@ -5,10 +5,21 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
 namespace solvane::test {
+
+// A few round trips to the bus daemon with the event loop turning in between, so that calls
+// sent before have been dispatched on every connection of this process.
+inline void settleBus()
+{
+    for (int i = 0; i < 3; ++i) {
+        QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
+        QCoreApplication::processEvents();
+    }
+}
 
 // The sibling day-planner app as the bridge meets it: a connection of its own on the test's
 // bus that can own the sibling's name, records the calls it receives and sends actions.

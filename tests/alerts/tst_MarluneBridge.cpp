@@ -1,7 +1,7 @@
 // The sibling-app bridge on a private session bus, with a fake sibling, a stranger connection
 // and dbus-monitor watching everything that goes over the bus.
 #include "FakeSibling.h"
-#include "PrivateBus.h"
+#include "Reexec.h"
 
 #include "alerts/MarluneBridge.h"
 
@@ -63,17 +63,9 @@ class TestMarluneBridge : public QObject
     QList<std::chrono::milliseconds> delays;
     QList<MarluneBridge::Action> received;
 
-    // A round trip to the bus daemon, so that calls sent before it have been dispatched.
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
-            QCoreApplication::processEvents();
-        }
-    }
     QByteArray monitored()
     {
-        settle();
+        settleBus();
         QTest::qWait(100); // dbus-monitor prints asynchronously
         seen += monitor.readAllStandardOutput();
         return seen;
@@ -121,13 +113,13 @@ private Q_SLOTS:
         QDBusConnection::sessionBus().unregisterObject(MarluneBridge::ownPath);
         sibling.reset();
         stranger.reset();
-        settle();
+        settleBus();
     }
 
     void pingsAtStartAndWhenTheNameAppears()
     {
         QVERIFY(sibling->takeName());
-        settle();
+        settleBus();
         makeBridge();
         QTRY_COMPARE(sibling->pings, QStringList{ownName()});
 
@@ -142,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(delays, QList<std::chrono::milliseconds>{3000ms});
         // Other names coming and going post nothing.
         QVERIFY(stranger->takeName(QStringLiteral("org.example.Other")));
-        settle();
+        settleBus();
         QCOMPARE(sibling->pings.size(), 2);
         QCOMPARE(launched.size(), 1);
     }
@@ -152,18 +144,18 @@ private Q_SLOTS:
         QVERIFY(sibling->takeName());
         makeBridge();
         stranger->call(ownName(), QStringLiteral("mailReady"));
-        settle();
+        settleBus();
         QVERIFY(!bridge->lastReady());
         QVERIFY(monitored().contains("org.freedesktop.DBus.Error.AccessDenied"));
         announceReady();
         QVERIFY(bridge->siblingPresent());
         // Readiness is never forgotten, but presence needs the sibling running.
         QVERIFY(sibling->dropName());
-        settle();
+        settleBus();
         QVERIFY(!bridge->siblingPresent());
         QVERIFY(bridge->lastReady());
         QVERIFY(sibling->takeName());
-        settle();
+        settleBus();
         QVERIFY(bridge->siblingPresent());
     }
 
@@ -196,7 +188,7 @@ private Q_SLOTS:
         if (ready)
             announceReady();
         (fromOwner ? sibling : stranger)->call(ownName(), QStringLiteral("mailAction"), {json});
-        settle();
+        settleBus();
         if (accepted) {
             QTRY_COMPARE(received.size(), 1);
             QCOMPARE(received[0].id, QStringLiteral("K|INBOX|1|2"));

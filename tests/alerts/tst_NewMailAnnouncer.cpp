@@ -2,7 +2,7 @@
 // and the resting notch. On a private session bus with a fake sibling app.
 #include "FakeSibling.h"
 #include "FakeTimerSlot.h"
-#include "PrivateBus.h"
+#include "Reexec.h"
 
 #include "alerts/NewMailAnnouncer.h"
 #include "app/AppModel.h"
@@ -81,13 +81,6 @@ class TestNewMailAnnouncer : public QObject
         store->setSnapshot(account.id, snapshot);
     }
     const std::optional<MailAlert> &shown() { return announcer->notch().model()->alert(); }
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus"));
-            QCoreApplication::processEvents();
-        }
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -119,7 +112,7 @@ private Q_SLOTS:
         model.reset();
         store.reset();
         preferences.reset();
-        settle();
+        settleBus();
     }
 
     void unfocusedAlertGoesToTheNotch()
@@ -159,7 +152,7 @@ private Q_SLOTS:
         QTRY_VERIFY(announcer->bridge().siblingPresent());
         announcer->announce({inboxMessage(1, 55)}, false);
         QTRY_COMPARE(sibling->alerts.size(), 1);
-        settle();
+        settleBus();
         QVERIFY(!shown());
 
         sibling->answer = FakeSibling::Answer::error;

@@ -2,6 +2,7 @@
 // never takes focus, the hover hold and the copy button driven from outside with xdotool, and
 // screenshots of its states in the build tree.
 #include "FakeTimerSlot.h"
+#include "Reexec.h"
 
 #include "alerts/NotchAlertController.h"
 #include "alerts/NotchPanel.h"
@@ -13,11 +14,6 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <vector>
 
 using namespace solvane;
 using namespace solvane::test;
@@ -213,18 +209,7 @@ private Q_SLOTS:
 // screenshots show the panel as a desktop would.
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("SOLVANE_NOTCH_DISPLAY")) {
-        qputenv("SOLVANE_NOTCH_DISPLAY", "1");
-        std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"),
-                                 const_cast<char *>("-s"),
-                                 const_cast<char *>("-screen 0 1440x900x24")};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        perror("xvfb-run");
-        return 1;
-    }
+    reexecUnder("SOLVANE_NOTCH_DISPLAY", {"xvfb-run", "-a", "-s", "-screen 0 1440x900x24"}, argc, argv);
     QGuiApplication app(argc, argv);
     TestNotchPanel test;
     return QTest::qExec(&test, argc, argv);
