@@ -3,7 +3,10 @@
 #include "app/AppModel.h"
 #include "model/Preferences.h"
 #include "platform/CodeClipboard.h"
+#include "platform/X11WindowHints.h"
 #include "store/MailStore.h"
+
+#include <QGuiApplication>
 
 using namespace std::chrono_literals;
 
@@ -25,10 +28,12 @@ NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> foc
         };
     if (!environment.now)
         environment.now = [] { return QDateTime::currentDateTimeUtc(); };
+    if (!environment.notifications)
+        environment.notifications = qGuiApp && !X11WindowHints::isX11();
     bridgeField.onAction = [this](const MarluneBridge::Action &action) { perform(action); };
     // An alert the sibling did not take is shown here instead of being lost.
     connect(&bridgeField, &MarluneBridge::undelivered, this,
-            [this](const MailAlert &alert) { notch().show(alert); });
+            [this](const MailAlert &alert) { showHere(alert); });
     bridgeField.start();
 
     // The resting notch follows its inputs; the change is applied before the update runs.
@@ -61,23 +66,43 @@ void NewMailAnnouncer::updateRestingLater(std::chrono::milliseconds delay)
     environment.later(delay, this, [this] { updateRestingNotch(); });
 }
 
+NotchAlertController::Actions NewMailAnnouncer::alertActions(bool fromNotification)
+{
+    return {
+        [this](const QString &id) { open(id); },
+        [this](const QString &id) { archive(id); },
+        [this](const QString &id) { markRead(id); },
+        [this, fromNotification](const QString &code) {
+            // A notification's button leaves the clipboard to the focused window on Wayland:
+            // the window comes forward first, and the clipboard is checked afterwards anyway.
+            if (fromNotification && present)
+                present();
+            return copy(code, fromNotification);
+        },
+        [this] {
+            if (present)
+                present();
+        },
+    };
+}
+
 NotchAlertController &NewMailAnnouncer::notch()
 {
-    if (!notchField) {
-        NotchAlertController::Actions actions{
-            [this](const QString &id) { open(id); },
-            [this](const QString &id) { archive(id); },
-            [this](const QString &id) { markRead(id); },
-            [this](const QString &code) { return copy(code, false); },
-            [this] {
-                if (present)
-                    present();
-            },
-        };
-        notchField = std::make_unique<NotchAlertController>(std::move(actions),
+    if (!notchField)
+        notchField = std::make_unique<NotchAlertController>(alertActions(false),
                                                             std::move(environment.notch));
-    }
     return *notchField;
+}
+
+void NewMailAnnouncer::showHere(const MailAlert &alert)
+{
+    if (!*environment.notifications) {
+        notch().show(alert);
+        return;
+    }
+    if (!notificationField)
+        notificationField = std::make_unique<AlertNotification>(alertActions(true), environment.bus);
+    notificationField->show(alert);
 }
 
 bool NewMailAnnouncer::copy(const QString &code, bool windowFocused)
@@ -122,7 +147,7 @@ void NewMailAnnouncer::announce(const QList<MessageSummary> &messages, bool forc
     if (plan.route == AnnouncePlan::Route::sibling)
         bridgeField.send(*plan.alert);
     else if (plan.route == AnnouncePlan::Route::notch)
-        notch().show(*plan.alert);
+        showHere(*plan.alert);
 }
 
 void NewMailAnnouncer::previewNotch()
@@ -182,7 +207,7 @@ void NewMailAnnouncer::updateRestingNotch()
     const Preferences *preferences = store->preferences();
     const bool wants = preferences->notchAlerts() && preferences->restingNotch()
                        && !store->accounts().isEmpty() && !(model && model->onboarding())
-                       && !bridgeField.siblingPresent();
+                       && !bridgeField.siblingPresent() && !*environment.notifications;
     notch().wantsResting = wants;
     notch().updateResting();
 }

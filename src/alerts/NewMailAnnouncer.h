@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/AlertNotification.h"
 #include "alerts/AnnouncePlan.h"
 #include "alerts/MarluneBridge.h"
 #include "alerts/NotchAlertController.h"
@@ -33,6 +34,9 @@ public:
         // Answers whether the clipboard holds the code afterwards.
         std::function<bool(const QString &code, bool windowFocused)> copy;
         std::function<QDateTime()> now;
+        // Alerts as desktop notifications instead of the notch panel; empty: where the panel
+        // cannot be shown (off X11).
+        std::optional<bool> notifications;
     };
 
     // `isWindowFocused`: the application is active and the main window is the key window.
@@ -59,6 +63,9 @@ private:
     void markRead(const QString &id);
     bool copy(const QString &code, bool windowFocused);
     void updateRestingLater(std::chrono::milliseconds delay);
+    NotchAlertController::Actions alertActions(bool fromNotification);
+    // Shows the alert here: in the notch panel, or as a desktop notification.
+    void showHere(const MailAlert &alert);
 
     void open(const QString &id);
 
@@ -68,6 +75,7 @@ private:
     Environment environment;
     MarluneBridge bridgeField;
     std::unique_ptr<NotchAlertController> notchField;
+    std::unique_ptr<AlertNotification> notificationField;
 };
 
 } // namespace solvane

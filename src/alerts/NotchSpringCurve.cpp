@@ -14,12 +14,19 @@ Spring asSpring(NotchSpring s)
     return Spring{s.response, s.damping};
 }
 
+// Finding the settling time walks the whole motion: once per spring, not once per frame.
+template<const NotchSpring &S>
+double settling()
+{
+    static const double length = asSpring(S).settlingTime();
+    return length;
+}
+
 // QEasingCurve takes a plain function, so each spring of the controller gets one.
 template<const NotchSpring &S>
 qreal curve(qreal progress)
 {
-    static const Spring spring = asSpring(S);
-    return spring.progress(progress);
+    return progress >= 1 ? 1.0 : asSpring(S).value(progress * settling<S>());
 }
 
 } // namespace
@@ -41,9 +48,16 @@ QEasingCurve NotchSpringCurve::easing(NotchSpring spring)
 
 int NotchSpringCurve::duration(NotchSpring spring)
 {
-    if (spring.response <= 0)
-        return 0;
-    return int(std::lround(asSpring(spring).settlingTime() * 1000));
+    double seconds = 0;
+    if (spring == NotchAlertController::expandSpring)
+        seconds = settling<NotchAlertController::expandSpring>();
+    else if (spring == NotchAlertController::replaceSpring)
+        seconds = settling<NotchAlertController::replaceSpring>();
+    else if (spring == NotchAlertController::collapseSpring)
+        seconds = settling<NotchAlertController::collapseSpring>();
+    else if (spring.response > 0)
+        seconds = asSpring(spring).settlingTime();
+    return int(std::lround(seconds * 1000));
 }
 
 } // namespace solvane

@@ -78,4 +78,52 @@ private:
     QDBusConnection bus;
 };
 
+// A desktop notification server on its own connection: records what it is asked to show and
+// presses the buttons.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    explicit FakeNotifications(const QString &connectionName)
+        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    {
+        bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                           QDBusConnection::ExportScriptableSlots);
+    }
+    ~FakeNotifications() override { QDBusConnection::disconnectFromBus(bus.name()); }
+
+    bool takeName() { return bus.registerService(QStringLiteral("org.freedesktop.Notifications")); }
+    // Sent from this connection, whether or not it owns the service's name.
+    void press(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        bus.send(signal);
+    }
+
+    struct Shown {
+        QString summary;
+        QString body;
+        QStringList actions;
+        int timeout;
+    };
+    QList<Shown> shown;
+
+public Q_SLOTS:
+    Q_SCRIPTABLE uint Notify(const QString &, uint, const QString &, const QString &summary,
+                             const QString &body, const QStringList &actions, const QVariantMap &,
+                             int timeout)
+    {
+        shown.append({summary, body, actions, timeout});
+        return uint(shown.size()) + 40;
+    }
+
+private:
+    QDBusConnection bus;
+};
+
 } // namespace solvane::test

@@ -10,6 +10,7 @@
 #include "store/MailStore.h"
 #include "store/StoreTestSupport.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@ class TestNewMailAnnouncer : public QObject
     QList<std::chrono::milliseconds> delays;
     std::optional<NotchPlacement> screen;
 
+    bool notifications = false;
     void makeAnnouncer()
     {
         NewMailAnnouncer::Environment env;
@@ -57,6 +59,7 @@ class TestNewMailAnnouncer : public QObject
             return true;
         };
         env.now = [this] { return now; };
+        env.notifications = notifications;
         announcer = std::make_unique<NewMailAnnouncer>(model.get(), [this] { return focused; },
                                                        std::move(env));
         announcer->present = [this] { calls << QStringLiteral("present"); };
@@ -91,6 +94,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Settings are stored as they change: every test starts from the defaults again.
+        QDir(home.filePath(QStringLiteral("config"))).removeRecursively();
         preferences = std::make_unique<Preferences>();
         preferences->setSenderRules({{QStringLiteral("boss@example.org"), MailCategory::important}});
         store = std::make_unique<MailStore>(preferences.get(), false);
@@ -99,6 +104,7 @@ private Q_SLOTS:
         store->setAccounts({account});
         model = std::make_unique<AppModel>(store.get(), preferences.get());
         focused = false;
+        notifications = false;
         calls.clear();
         delays.clear();
         screen = NotchPlacement{0, QRectF(0, 0, 1920, 1080), {}};
@@ -234,6 +240,41 @@ private Q_SLOTS:
         // A key the store does not know changes nothing.
         announcer->perform({action == "open" ? "read" : action, QStringLiteral("nope|INBOX|1|1")});
         QCOMPARE(calls, expectedCalls);
+    }
+
+    // Where no panel can be shown: a desktop notification with the card's buttons, whose
+    // presses count only from the notification server itself.
+    void notificationInsteadOfThePanel()
+    {
+        FakeNotifications server(QStringLiteral("notifications"));
+        FakeNotifications stranger(QStringLiteral("stranger-notifications"));
+        QVERIFY(server.takeName());
+        notifications = true;
+        makeAnnouncer();
+        const MessageSummary message = inboxMessage(1, 55, QStringLiteral("424242"));
+        fillInbox({message});
+        announcer->announce({message}, false);
+        QTRY_COMPARE(server.shown.size(), 1);
+        QVERIFY(!announcer->notch().model()->alert());
+        QCOMPARE(server.shown[0].summary, QStringLiteral("boss@example.org · Work"));
+        QCOMPARE(server.shown[0].body, QStringLiteral("Message 1\n424 242"));
+        QCOMPARE(server.shown[0].actions,
+                 (QStringList{"open", "Open", "archive", "Archive", "read", "Mark as Read", "copy", "Copy code"}));
+        QCOMPARE(server.shown[0].timeout, 16000);
+        settleBus();
+
+        stranger.press(41, QStringLiteral("archive"));
+        settleBus();
+        QVERIFY(!store->pendingRemovals().contains(message.id()));
+        server.press(41, QStringLiteral("archive"));
+        QTRY_VERIFY(store->pendingRemovals().contains(message.id()));
+        server.press(41, QStringLiteral("copy"));
+        QTRY_COMPARE(calls.size(), 3);
+        QCOMPARE(calls.mid(1), (QStringList{"present", "copy 424242 focused"}));
+
+        // No resting notch without a panel.
+        announcer->updateRestingNotch();
+        QVERIFY(!announcer->notch().model()->resting());
     }
 
     void restingNotch_data()
