@@ -28,9 +28,13 @@ MarluneBridge::MarluneBridge(QDBusConnection bus, Later delay, QObject *parent)
     : QObject(parent), connection(std::move(bus)), later(std::move(delay))
 {
     if (!later)
-        later = [](std::chrono::milliseconds d, QObject *context, std::function<void()> task) {
-            QTimer::singleShot(d, Qt::PreciseTimer, context, std::move(task));
-        };
+        later = singleShot;
+}
+
+void MarluneBridge::singleShot(std::chrono::milliseconds delay, QObject *context,
+                               std::function<void()> task)
+{
+    QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(task));
 }
 
 void MarluneBridge::start()

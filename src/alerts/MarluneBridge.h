@@ -42,6 +42,8 @@ public:
     static constexpr qsizetype maxActionBytes = 16 * 1024;
 
     using Later = std::function<void(std::chrono::milliseconds, QObject *, std::function<void()>)>;
+    // A single-shot timer on the monotonic clock, gone with its context object.
+    static void singleShot(std::chrono::milliseconds delay, QObject *context, std::function<void()> task);
 
     // `later` runs a task after a delay (a single-shot timer unless a test says otherwise).
     explicit MarluneBridge(QDBusConnection connection = QDBusConnection::sessionBus(),

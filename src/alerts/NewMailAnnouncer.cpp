@@ -19,9 +19,7 @@ NewMailAnnouncer::NewMailAnnouncer(AppModel *appModel, std::function<bool()> foc
       bridgeField(environment.bus, environment.later)
 {
     if (!environment.later)
-        environment.later = [](std::chrono::milliseconds d, QObject *context, std::function<void()> task) {
-            QTimer::singleShot(d, Qt::PreciseTimer, context, std::move(task));
-        };
+        environment.later = MarluneBridge::singleShot;
     if (!environment.copy)
         environment.copy = [](const QString &code, bool focused) {
             return CodeClipboard::copy(code, focused);
