@@ -17,6 +17,10 @@ Item {
     Item {
         id: notch
         objectName: "notch"
+        // The resting notch is a button that brings the program forward.
+        Accessible.role: root.model.restingFlag ? Accessible.Button : Accessible.Pane
+        Accessible.name: root.model.restingFlag ? qsTr("Solvane") : root.model.sender
+        Accessible.onPressAction: if (root.model.restingFlag) root.controller.openApp()
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.model.frameWidth
         height: root.model.frameHeight
