@@ -208,7 +208,8 @@ public:
 
     // --- accounts (MailStoreAccounts.cpp) -----------------------------------------------------
     // Signs in, stores the password and the account, and syncs its inbox once. Throws the
-    // sign-in test's or the keychain's error; nothing is kept then.
+    // sign-in test's or the keychain's error, or DuplicateAccount when an account with the
+    // address (in any letter case) exists or is being added; nothing is kept then.
     QCoro::Task<void> addAccount(Account account, QString password);
     void removeAccount(const QUuid &accountID);
     void rename(const QUuid &accountID, const QString &name);
@@ -331,7 +332,8 @@ private:
     const bool isDemoField;
 
     Environment env;
-    std::optional<LauncherBadge> badge; // windowed process only
+    std::optional<LauncherBadge> badge;
+    QSet<QString> addingAddresses; // lower case; add-account operations under way // windowed process only
 };
 
 } // namespace solvane
