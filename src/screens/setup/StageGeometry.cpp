@@ -40,6 +40,14 @@ double StageGeometry::dotOpacity(int index, int current)
     return index == current ? 0.95 : 0.4;
 }
 
+QString StageGeometry::roundedRectPath(double width, double height, double radius)
+{
+    const double r = std::max(0.0, std::min({radius, width / 2, height / 2}));
+    return QStringLiteral("M %1 0 H %2 A %3 %3 0 0 1 %4 %3 V %5 A %3 %3 0 0 1 %2 %6 H %1 "
+                          "A %3 %3 0 0 1 0 %5 V %3 A %3 %3 0 0 1 %1 0 Z")
+        .arg(r).arg(width - r).arg(r).arg(width).arg(height - r).arg(height);
+}
+
 double StageGeometry::markOffset(bool floating)
 {
     return floating ? -5 : 4;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSizeF>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -16,6 +17,7 @@ class StageGeometry : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int dotCount READ dots CONSTANT)
 
 public:
     using QObject::QObject;
@@ -38,6 +40,10 @@ public:
     Q_INVOKABLE static double dotWidth(int index, int current);
     Q_INVOKABLE static double dotOpacity(int index, int current);
     static constexpr int dotCount = 3;
+    static int dots() { return dotCount; }
+
+    // An SVG path of a rectangle with rounded corners, for shapes that fill it with gradients.
+    Q_INVOKABLE static QString roundedRectPath(double width, double height, double radius);
 
     // The welcome mark rests 4 below its place and floats up to 5 above it.
     Q_INVOKABLE static double markOffset(bool floating);
