@@ -1,6 +1,10 @@
 #include "screens/setup/AccountForm.h"
 
+#include "app/AppModel.h"
+#include "screens/setup/AppSetupModel.h"
+
 #include "mail/MailError.h"
+#include "platform/Browser.h"
 #include "screens/setup/UserFullName.h"
 #include "store/DuplicateAccount.h"
 #include "store/MailStore.h"
@@ -20,6 +24,14 @@ QString trimmed(const QString &s)
 }
 
 } // namespace
+
+void AccountForm::setApp(AppModel *value)
+{
+    appField = value;
+    setModel(value ? new AppSetupModel(value, this) : nullptr);
+    setStore(value ? value->store() : nullptr);
+    Q_EMIT appChanged();
+}
 
 AccountForm::AccountForm(QObject *parent)
     : QObject(parent), nameField(userFullName())
@@ -284,6 +296,34 @@ QString AccountForm::footer() const
     const QString who = preset.id == Provider::ID::other ? QStringLiteral("your server") : preset.name;
     return QStringLiteral("Solvane checks the details with ") + who
            + QStringLiteral(" once, then fetches your newest mail.");
+}
+
+} // namespace solvane
+
+namespace solvane {
+
+QVariantMap AccountForm::texts()
+{
+    return {{QStringLiteral("back"), QStringLiteral("All services")},
+            {QStringLiteral("appPasswordLink"), QStringLiteral("Make an app password \u2197")},
+            {QStringLiteral("email"), QStringLiteral("Email address")},
+            {QStringLiteral("name"), QStringLiteral("Your name, as people see it")},
+            {QStringLiteral("servers"), QStringLiteral("Server settings")},
+            {QStringLiteral("incoming"), QStringLiteral("Incoming (IMAP)")},
+            {QStringLiteral("outgoing"), QStringLiteral("Outgoing (SMTP)")},
+            {QStringLiteral("userName"), QStringLiteral("User name")},
+            {QStringLiteral("userNamePlaceholder"), QStringLiteral("Usually your email address")},
+            {QStringLiteral("server"), QStringLiteral("Server")},
+            {QStringLiteral("port"), QStringLiteral("Port")},
+            {QStringLiteral("tls"), QStringLiteral("SSL/TLS")},
+            {QStringLiteral("startTLS"), QStringLiteral("STARTTLS")},
+            {QStringLiteral("connect"), QStringLiteral("Connect")},
+            {QStringLiteral("connecting"), QStringLiteral("Connecting")}};
+}
+
+bool AccountForm::openAppPasswordPage() const
+{
+    return preset.appPasswordURL && openInBrowser(*preset.appPasswordURL);
 }
 
 } // namespace solvane

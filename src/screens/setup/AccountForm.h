@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppModel.h"
 #include "mail/ConnectionSecurity.h"
 #include "model/Account.h"
 #include "model/Provider.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -25,7 +27,8 @@ class MailStore;
 class AccountForm : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(AccountFormState) // the view of the same name draws it
+    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString providerID READ providerID WRITE setProviderID NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -47,6 +50,11 @@ class AccountForm : public QObject
     Q_PROPERTY(QString passwordPlaceholder READ passwordPlaceholder NOTIFY changed)
     Q_PROPERTY(QString nicknamePlaceholder READ nicknamePlaceholder NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
+    Q_PROPERTY(QString providerName READ providerName NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(bool hasAppPasswordPage READ hasAppPasswordPage NOTIFY changed)
+    // The form's fixed words, by the place they appear.
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     explicit AccountForm(QObject *parent = nullptr);
@@ -54,6 +62,9 @@ public:
     // What the form reads and acts through; both outlive it (they are the window's).
     void setStore(MailStore *store);
     void setModel(SetupModel *model);
+    // The window's model: its store, and for the flow and the forms its flags and toasts.
+    AppModel *app() const { return appField; }
+    void setApp(AppModel *app);
 
     const Provider &provider() const { return preset; }
     // Takes the preset's servers, as when the form is first shown.
@@ -110,6 +121,12 @@ public:
     QString passwordPlaceholder() const;
     QString nicknamePlaceholder() const;
     QString footer() const;
+    QString providerName() const { return preset.name; }
+    QString hint() const { return preset.hint; }
+    bool hasAppPasswordPage() const { return preset.appPasswordURL.has_value(); }
+    // "Make an app password": the service's page in the user's browser.
+    Q_INVOKABLE bool openAppPasswordPage() const;
+    static QVariantMap texts();
 
     // A port as the form accepts it: digits only, 1…65535.
     static std::optional<int> port(const QString &text);
@@ -119,9 +136,11 @@ public:
     QString cleanedPassword() const;
 
 Q_SIGNALS:
+    void appChanged();
     void changed();
 
 private:
+    QPointer<AppModel> appField;
     void assign(QString &field, const QString &value);
     static QCoro::Task<void> signIn(QPointer<AccountForm> form, QPointer<MailStore> store,
                                     QPointer<SetupModel> model, Account account,

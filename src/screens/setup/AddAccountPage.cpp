@@ -1,8 +1,19 @@
 #include "screens/setup/AddAccountPage.h"
 
+#include "app/AppModel.h"
+#include "screens/setup/AppSetupModel.h"
+
 #include "store/MailStore.h"
 
 namespace solvane {
+
+void AddAccountPage::setApp(AppModel *value)
+{
+    appField = value;
+    setModel(value ? new AppSetupModel(value, this) : nullptr);
+    setStore(value ? value->store() : nullptr);
+    Q_EMIT appChanged();
+}
 
 AddAccountPage::AddAccountPage(QObject *parent) : QObject(parent) {}
 
@@ -117,6 +128,22 @@ QString AddAccountPage::tileSubtitle(const Provider &provider, const QList<Accou
     if (provider.id == Provider::ID::other)
         return QStringLiteral("Any IMAP mailbox");
     return provider.appPasswordURL ? QStringLiteral("App password") : QStringLiteral("Mailbox password");
+}
+
+} // namespace solvane
+
+namespace solvane {
+
+QVariantList AddAccountPage::tiles() const
+{
+    const QList<Account> accounts = store ? store->accounts() : QList<Account>();
+    QVariantList list;
+    for (const Provider &provider : Provider::all())
+        list << QVariantMap{{QStringLiteral("id"), rawValue(provider.id)},
+                            {QStringLiteral("name"), provider.name},
+                            {QStringLiteral("subtitle"), tileSubtitle(provider, accounts)},
+                            {QStringLiteral("comingSoon"), provider.comingSoon}};
+    return list;
 }
 
 } // namespace solvane

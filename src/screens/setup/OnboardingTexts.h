@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace solvane {
@@ -29,6 +31,8 @@ class OnboardingTexts : public QObject
     Q_PROPERTY(QString readyConnected MEMBER readyConnected CONSTANT)
     Q_PROPERTY(QString readyAddAnother MEMBER readyAddAnother CONSTANT)
     Q_PROPERTY(QString readyOpen MEMBER readyOpen CONSTANT)
+    // The ready screen's switches: title, description and the preference each one sets.
+    Q_PROPERTY(QVariantList readyRows MEMBER readyRows CONSTANT)
 
 public:
     using QObject::QObject;
@@ -51,6 +55,23 @@ public:
     QString readyConnected = QStringLiteral("Connected");
     QString readyAddAnother = QStringLiteral("Add Another Inbox");
     QString readyOpen = QStringLiteral("Open Inbox");
+    QVariantList readyRows{
+        row("Show new mail in the notch",
+            "Important mail drops down from the top of the screen for a few seconds, then gets out of the way.",
+            "notchAlerts"),
+        row("Copy sign-in codes",
+            "When a one-time code arrives, it goes straight to the clipboard, ready to paste.", "copyCodes"),
+        row("Add \u201cSent with Solvane\u201d",
+            "One short line under what you write. It's how other people hear about the app. Your call.",
+            "addSignature")};
+
+private:
+    static QVariant row(const char *title, const char *description, const char *preference)
+    {
+        return QVariantMap{{QStringLiteral("title"), QString::fromUtf8(title)},
+                           {QStringLiteral("description"), QString::fromUtf8(description)},
+                           {QStringLiteral("preference"), QString::fromLatin1(preference)}};
+    }
 };
 
 } // namespace solvane

@@ -1,9 +1,20 @@
 #include "screens/setup/OnboardingView.h"
 
+#include "app/AppModel.h"
+#include "screens/setup/AppSetupModel.h"
+
 #include "model/Preferences.h"
 #include "store/MailStore.h"
 
 namespace solvane {
+
+void OnboardingView::setApp(AppModel *value)
+{
+    appField = value;
+    setModel(value ? new AppSetupModel(value, this) : nullptr);
+    setStore(value ? value->store() : nullptr);
+    Q_EMIT appChanged();
+}
 
 OnboardingView::OnboardingView(QObject *parent) : QObject(parent) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppModel.h"
 #include "screens/setup/SetupModel.h"
 
 #include <QObject>
@@ -19,7 +20,8 @@ class MailStore;
 class OnboardingView : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(OnboardingState) // the view of the same name draws it
+    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
     Q_PROPERTY(QString addTitle READ addTitle NOTIFY accountsCountChanged)
     Q_PROPERTY(QString addSubtitle READ addSubtitle CONSTANT)
@@ -33,6 +35,9 @@ public:
     // Counting starts here: the accounts present now are the first appearance, not a change.
     void setStore(MailStore *store);
     void setModel(SetupModel *model);
+    // The window's model: its store, and for the flow and the forms its flags and toasts.
+    AppModel *app() const { return appField; }
+    void setApp(AppModel *app);
 
     Step step() const { return stepField; }
     int stepValue() const { return int(stepField); }
@@ -52,10 +57,12 @@ public:
     static QString addSubtitle();
 
 Q_SIGNALS:
+    void appChanged();
     void stepChanged();
     void accountsCountChanged();
 
 private:
+    QPointer<AppModel> appField;
     int accountCount() const;
 
     Step stepField = Step::welcome;

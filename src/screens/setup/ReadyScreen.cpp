@@ -1,8 +1,17 @@
 #include "screens/setup/ReadyScreen.h"
 
+#include "app/AppModel.h"
+
 #include "store/MailStore.h"
 
 namespace solvane {
+
+void ReadyScreen::setApp(AppModel *value)
+{
+    appField = value;
+    setStore(value ? value->store() : nullptr);
+    Q_EMIT appChanged();
+}
 
 ReadyScreen::ReadyScreen(QObject *parent) : QObject(parent) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,7 +17,8 @@ class MailStore;
 class ReadyScreen : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_NAMED_ELEMENT(ReadyScreenState) // the view of the same name draws it
+    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString accountsLabel READ accountsLabel NOTIFY changed)
     Q_PROPERTY(QStringList markProviders READ markProviders NOTIFY changed)
@@ -24,6 +27,9 @@ class ReadyScreen : public QObject
 public:
     explicit ReadyScreen(QObject *parent = nullptr);
     void setStore(MailStore *store);
+    // The window's model: its store, and for the flow and the forms its flags and toasts.
+    AppModel *app() const { return appField; }
+    void setApp(AppModel *app);
 
     QString subtitle() const;
     QString accountsLabel() const;
@@ -34,9 +40,11 @@ public:
     static constexpr int maxMarks = 6;
 
 Q_SIGNALS:
+    void appChanged();
     void changed();
 
 private:
+    QPointer<AppModel> appField;
     QPointer<MailStore> store;
     QMetaObject::Connection storeConnection;
 };

@@ -1,5 +1,7 @@
 #include "screens/setup/StageGeometry.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace solvane {
@@ -46,6 +48,12 @@ QString StageGeometry::roundedRectPath(double width, double height, double radiu
     return QStringLiteral("M %1 0 H %2 A %3 %3 0 0 1 %4 %3 V %5 A %3 %3 0 0 1 %2 %6 H %1 "
                           "A %3 %3 0 0 1 0 %5 V %3 A %3 %3 0 0 1 %1 0 Z")
         .arg(r).arg(width - r).arg(r).arg(width).arg(height - r).arg(height);
+}
+
+QUrl StageGeometry::markTileSource()
+{
+    static const QString path = QStringLiteral(":/Solvane/Mailbox/MarkTile.qml");
+    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
 }
 
 double StageGeometry::markOffset(bool floating)

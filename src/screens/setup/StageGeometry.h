@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
 
     // An SVG path of a rectangle with rounded corners, for shapes that fill it with gradients.
     Q_INVOKABLE static QString roundedRectPath(double width, double height, double radius);
+
+    // The mailbox screens' service tile when that module is linked in; empty otherwise.
+    Q_INVOKABLE static QUrl markTileSource();
 
     // The welcome mark rests 4 below its place and floats up to 5 above it.
     Q_INVOKABLE static double markOffset(bool floating);

@@ -1,6 +1,15 @@
 // The onboarding's screens on their sky, drawn at rest into images as the window would show
 // them at its minimum size; each image is checked for the stage and the white pieces on it.
+#include "app/AppModel.h"
+#include "app/design/Motion.h"
+#include "app/design/Palette.h"
+#include "app/design/Symbols.h"
+#include "model/Preferences.h"
+#include "store/MailStore.h"
+
 #include <QDir>
+#include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,12 +40,51 @@ double whiteShare(const QImage &image)
     return double(white) / ((image.width() / 2) * (image.height() / 2));
 }
 
+
+// A window of the given size showing one view of the module with the window's model.
+QByteArray pageScene(const QByteArray &view, QSize size)
+{
+    return QByteArray("import QtQuick\nimport QtQuick.Window\nimport Solvane.App\nimport Solvane.Design\n"
+                      "import Solvane.Setup\nWindow { id: root; property AppModel app; width: ")
+           + QByteArray::number(size.width()) + "; height: " + QByteArray::number(size.height())
+           + "; visible: true; color: Colors.windowBase\n " + view + "\n}\n";
+}
+
 } // namespace
+
+namespace solvane::test {
+namespace {
+
+Account stored(const QString &email, Provider::ID provider)
+{
+    Account account;
+    account.id = QUuid::createUuid();
+    account.email = email;
+    account.provider = provider;
+    account.username = email;
+    account.imap = {QStringLiteral("imap.example.org"), 993, ConnectionSecurity::tls};
+    account.smtp = {QStringLiteral("smtp.example.org"), 465, ConnectionSecurity::tls};
+    return account;
+}
+
+} // namespace
+} // namespace solvane::test
+
 
 class TestOnboardingShots : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        solvane::Symbols::useIconTheme();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        solvane::Motion::instance()->setReduceMotion(true);
+    }
+
     void screens_data()
     {
         QTest::addColumn<QByteArray>("screen");
@@ -73,7 +121,75 @@ private Q_SLOTS:
         QCOMPARE(edge.name(), QString::fromLatin1(dark ? "#1c1c20" : "#e9ebef"));
         QVERIFY2(whiteShare(image) >= minWhite, qPrintable(QString::number(whiteShare(image))));
     }
+
+    void pages_data()
+    {
+        QTest::addColumn<QByteArray>("view");
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<bool>("dark");
+        const QByteArray page = "AddAccountPage { anchors.fill: parent; app: root.app; rendering: true }";
+        const QByteArray gmail = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"gmail\"; rendering: true } }";
+        const QByteArray other = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"other\"; rendering: true } }";
+        for (bool dark : {false, true}) {
+            const char *look = dark ? "-dark" : "-light";
+            QTest::newRow(QByteArray("add-account-first" + QByteArray(look)).constData()) << page << 0 << dark;
+            QTest::newRow(QByteArray("add-account-another" + QByteArray(look)).constData()) << page << 2 << dark;
+            QTest::newRow(QByteArray("form-gmail" + QByteArray(look)).constData()) << gmail << 1 << dark;
+            QTest::newRow(QByteArray("form-other" + QByteArray(look)).constData()) << other << 0 << dark;
+            QTest::newRow(QByteArray("onboarding-add" + QByteArray(look)).constData())
+                << QByteArray("OnboardingView { anchors.fill: parent; app: root.app; rendering: true; initialStep: 2 }") << 0 << dark;
+            QTest::newRow(QByteArray("onboarding-ready" + QByteArray(look)).constData())
+                << QByteArray("OnboardingView { anchors.fill: parent; app: root.app; rendering: true; initialStep: 3 }") << 3 << dark;
+        }
+    }
+
+    void pages()
+    {
+        QFETCH(QByteArray, view);
+        QFETCH(int, accounts);
+        QFETCH(bool, dark);
+        solvane::Palette::instance()->setDark(dark);
+        solvane::Preferences preferences;
+        solvane::MailStore store(&preferences, true);
+        QList<solvane::Account> list;
+        const QList<solvane::Provider::ID> kinds{solvane::Provider::ID::gmail, solvane::Provider::ID::icloud,
+                                                 solvane::Provider::ID::other};
+        for (int i = 0; i < accounts; ++i)
+            list << solvane::test::stored(QStringLiteral("person%1@%2").arg(i).arg(i == 1 ? "icloud.com" : "gmail.com"), kinds[i % 3]);
+        store.setAccounts(list);
+        solvane::AppModel app(&store, &preferences);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &error : list)
+                warnings << error.toString();
+        });
+        QQmlComponent component(&engine);
+        const QSize size(1060, 720);
+        component.setData(pageScene(view, size), QUrl(QStringLiteral("qrc:/page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QImage image = window->grabWindow();
+        QCOMPARE(image.size() / image.devicePixelRatio(), size);
+        QDir().mkpath(QStringLiteral(SHOTS_DIR));
+        QVERIFY(image.save(QStringLiteral(SHOTS_DIR "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() >= 24, "the picture is nearly blank");
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+private:
+    QTemporaryDir home;
 };
+
 
 QTEST_MAIN(TestOnboardingShots)
 #include "tst_OnboardingShots.moc"

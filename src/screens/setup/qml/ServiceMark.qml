@@ -1,4 +1,5 @@
 import QtQuick
+import Solvane.Setup
 
 // A service's mark on the onboarding cards: the mailbox screens' tile when that module is
 // linked in, else a plain tile of the same size.
@@ -12,8 +13,10 @@ Item {
     Loader {
         id: tile
         anchors.fill: parent
-        Component.onCompleted: setSource("qrc:/Solvane/Mailbox/MarkTile.qml",
-                                         { provider: mark.providerID, size: mark.size })
+        Component.onCompleted: {
+            if (StageGeometry.markTileSource().toString().length > 0)
+                setSource(StageGeometry.markTileSource(), { provider: mark.providerID, size: mark.size })
+        }
     }
     Rectangle {
         visible: tile.status !== Loader.Ready
