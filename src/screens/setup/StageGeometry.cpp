@@ -32,6 +32,11 @@ bool StageGeometry::animates(bool reduceMotion, bool rendering)
     return !reduceMotion && !rendering;
 }
 
+QString StageGeometry::stepMarksName(int current)
+{
+    return QStringLiteral("Step %1 of %2").arg(current + 1).arg(dotCount);
+}
+
 double StageGeometry::dotWidth(int index, int current)
 {
     return index == current ? 20 : 6;

@@ -38,6 +38,8 @@ public:
     // Whether the repeating animations run at all.
     Q_INVOKABLE static bool animates(bool reduceMotion, bool rendering);
 
+    // What a screen reader says of the dots.
+    Q_INVOKABLE static QString stepMarksName(int current);
     Q_INVOKABLE static double dotWidth(int index, int current);
     Q_INVOKABLE static double dotOpacity(int index, int current);
     static constexpr int dotCount = 3;

@@ -382,6 +382,7 @@ void TestSetupScreens::stepDots()
     QCOMPARE(StageGeometry::dotOpacity(1, 1), 0.95);
     QCOMPARE(StageGeometry::dotWidth(0, 1), 6.0);
     QCOMPARE(StageGeometry::dotOpacity(2, 1), 0.4);
+    QCOMPARE(StageGeometry::stepMarksName(1), QStringLiteral("Step 2 of 3"));
     QCOMPARE(StageGeometry::markOffset(false), 4.0);
     QCOMPARE(StageGeometry::markOffset(true), -5.0);
 }

@@ -11,7 +11,7 @@ Row {
     Component.onCompleted: settled = true
     spacing: 6
     Accessible.role: Accessible.Indicator
-    Accessible.name: qsTr("Step %1 of %2").arg(current + 1).arg(StageGeometry.dotCount)
+    Accessible.name: StageGeometry.stepMarksName(current)
 
     Repeater {
         model: StageGeometry.dotCount
