@@ -1,7 +1,5 @@
 #include "screens/setup/AccountForm.h"
 
-#include "app/AppModel.h"
-#include "screens/setup/AppSetupModel.h"
 
 #include "mail/MailError.h"
 #include "platform/Browser.h"
@@ -25,32 +23,15 @@ QString trimmed(const QString &s)
 
 } // namespace
 
-void AccountForm::setApp(AppModel *value)
-{
-    appField = value;
-    setModel(value ? new AppSetupModel(value, this) : nullptr);
-    setStore(value ? value->store() : nullptr);
-    Q_EMIT appChanged();
-}
-
 AccountForm::AccountForm(QObject *parent)
-    : QObject(parent), nameField(userFullName())
+    : SetupViewState(parent), nameField(userFullName())
 {
     setProvider(Provider::ID::other);
 }
 
-void AccountForm::setStore(MailStore *value)
+void AccountForm::accountsUpdated(bool)
 {
-    QObject::disconnect(storeConnection);
-    store = value;
-    if (store)
-        storeConnection = QObject::connect(store, &MailStore::accountsChanged, this, &AccountForm::changed);
     Q_EMIT changed();
-}
-
-void AccountForm::setModel(SetupModel *value)
-{
-    model = value;
 }
 
 void AccountForm::setProvider(Provider::ID id)

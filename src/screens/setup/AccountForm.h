@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppModel.h"
+#include "screens/setup/SetupViewState.h"
 #include "mail/ConnectionSecurity.h"
 #include "model/Account.h"
 #include "model/Provider.h"
@@ -24,11 +24,10 @@ class MailStore;
 // address, whether Connect is possible, and the connection check through the store. One
 // instance per choice of service, so every choice starts with fresh state; everything it keeps
 // dies with it except what the store's add-account operation stores.
-class AccountForm : public QObject
+class AccountForm : public SetupViewState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AccountFormState) // the view of the same name draws it
-    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString providerID READ providerID WRITE setProviderID NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -59,12 +58,6 @@ class AccountForm : public QObject
 public:
     explicit AccountForm(QObject *parent = nullptr);
 
-    // What the form reads and acts through; both outlive it (they are the window's).
-    void setStore(MailStore *store);
-    void setModel(SetupModel *model);
-    // The window's model: its store, and for the flow and the forms its flags and toasts.
-    AppModel *app() const { return appField; }
-    void setApp(AppModel *app);
 
     const Provider &provider() const { return preset; }
     // Takes the preset's servers, as when the form is first shown.
@@ -136,20 +129,16 @@ public:
     QString cleanedPassword() const;
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
 
 private:
-    QPointer<AppModel> appField;
+    void accountsUpdated(bool replaced) override;
     void assign(QString &field, const QString &value);
     static QCoro::Task<void> signIn(QPointer<AccountForm> form, QPointer<MailStore> store,
                                     QPointer<SetupModel> model, Account account,
                                     QString password);
 
     Provider preset = Provider::preset(Provider::ID::other);
-    QPointer<MailStore> store;
-    QPointer<SetupModel> model;
-    QMetaObject::Connection storeConnection;
 
     QString emailField;
     QString passwordField;

@@ -1,32 +1,16 @@
 #include "screens/setup/AddAccountPage.h"
 
-#include "app/AppModel.h"
-#include "screens/setup/AppSetupModel.h"
 
 #include "store/MailStore.h"
 
 namespace solvane {
 
-void AddAccountPage::setApp(AppModel *value)
-{
-    appField = value;
-    setModel(value ? new AppSetupModel(value, this) : nullptr);
-    setStore(value ? value->store() : nullptr);
-    Q_EMIT appChanged();
-}
+AddAccountPage::AddAccountPage(QObject *parent) : SetupViewState(parent) {}
 
-AddAccountPage::AddAccountPage(QObject *parent) : QObject(parent) {}
-
-void AddAccountPage::setStore(MailStore *value)
+void AddAccountPage::accountsUpdated(bool)
 {
-    QObject::disconnect(storeConnection);
-    store = value;
-    if (store)
-        storeConnection = QObject::connect(store, &MailStore::accountsChanged, this, &AddAccountPage::changed);
     Q_EMIT changed();
 }
-
-void AddAccountPage::setModel(SetupModel *value) { model = value; }
 
 void AddAccountPage::setTitle(std::optional<QString> value)
 {
@@ -44,11 +28,6 @@ void AddAccountPage::setHasCancel(bool value)
 {
     hasCancel = value;
     Q_EMIT changed();
-}
-
-int AddAccountPage::accountCount() const
-{
-    return store ? int(store->accounts().size()) : 0;
 }
 
 QString AddAccountPage::headline() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppModel.h"
+#include "screens/setup/SetupViewState.h"
 #include "model/Account.h"
 #include "model/Provider.h"
 #include "screens/setup/SetupModel.h"
@@ -21,11 +21,10 @@ class MailStore;
 // The page on which a mailbox is added: its headline and intro, the tile of each preset, the
 // button that leaves it (if any) and the chosen service. The form for that service replaces
 // the picker while one is chosen.
-class AddAccountPage : public QObject
+class AddAccountPage : public SetupViewState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(AddAccountPageState) // the view of the same name draws it
-    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
     Q_PROPERTY(QString intro READ intro NOTIFY changed)
     Q_PROPERTY(QString leaveTitle READ leaveTitle NOTIFY changed)
@@ -44,11 +43,6 @@ public:
 
     explicit AddAccountPage(QObject *parent = nullptr);
 
-    void setStore(MailStore *store);
-    void setModel(SetupModel *model);
-    // The window's model: its store, and for the flow and the forms its flags and toasts.
-    AppModel *app() const { return appField; }
-    void setApp(AppModel *app);
     // What the host gives: the onboarding has its own words and a way back.
     void setTitle(std::optional<QString> value);
     void setSubtitle(std::optional<QString> value);
@@ -81,16 +75,11 @@ public:
     static QString tileSubtitle(const Provider &provider, const QList<Account> &accounts);
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
 
 private:
-    QPointer<AppModel> appField;
-    int accountCount() const;
+    void accountsUpdated(bool replaced) override;
 
-    QPointer<MailStore> store;
-    QPointer<SetupModel> model;
-    QMetaObject::Connection storeConnection;
     std::optional<QString> title;
     std::optional<QString> subtitle;
     bool hasCancel = false;

@@ -1,48 +1,21 @@
 #include "screens/setup/OnboardingView.h"
 
-#include "app/AppModel.h"
-#include "screens/setup/AppSetupModel.h"
 
 #include "model/Preferences.h"
 #include "store/MailStore.h"
 
 namespace solvane {
 
-void OnboardingView::setApp(AppModel *value)
-{
-    appField = value;
-    setModel(value ? new AppSetupModel(value, this) : nullptr);
-    setStore(value ? value->store() : nullptr);
-    Q_EMIT appChanged();
-}
+OnboardingView::OnboardingView(QObject *parent) : SetupViewState(parent) {}
 
-OnboardingView::OnboardingView(QObject *parent) : QObject(parent) {}
-
-void OnboardingView::setStore(MailStore *value)
+void OnboardingView::accountsUpdated(bool replaced)
 {
-    QObject::disconnect(storeConnection);
-    store = value;
+    // The accounts of a newly given store are the first appearance, not a change.
+    const int old = seenAccounts;
     seenAccounts = accountCount();
-    if (store) {
-        storeConnection = QObject::connect(store, &MailStore::accountsChanged, this, [this] {
-            const int old = seenAccounts;
-            seenAccounts = accountCount();
-            if (seenAccounts != old)
-                accountsChanged(old, seenAccounts);
-            Q_EMIT accountsCountChanged();
-        });
-    }
+    if (!replaced && seenAccounts != old)
+        accountsChanged(old, seenAccounts);
     Q_EMIT accountsCountChanged();
-}
-
-void OnboardingView::setModel(SetupModel *value)
-{
-    model = value;
-}
-
-int OnboardingView::accountCount() const
-{
-    return store ? int(store->accounts().size()) : 0;
 }
 
 std::optional<OnboardingView::Step> OnboardingView::stepFromRaw(int raw)

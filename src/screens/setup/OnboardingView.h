@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppModel.h"
+#include "screens/setup/SetupViewState.h"
 #include "screens/setup/SetupModel.h"
 
 #include <QObject>
@@ -17,11 +17,10 @@ class MailStore;
 // The first-run flow: welcome, privacy, adding an inbox, ready. It moves on by itself when the
 // number of accounts grows on the add step, and ends by recording onboarding as done and
 // opening the inbox. A new flow always starts at welcome; the views animate each step change.
-class OnboardingView : public QObject
+class OnboardingView : public SetupViewState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(OnboardingState) // the view of the same name draws it
-    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
     Q_PROPERTY(QString addTitle READ addTitle NOTIFY accountsCountChanged)
     Q_PROPERTY(QString addSubtitle READ addSubtitle CONSTANT)
@@ -32,12 +31,6 @@ public:
 
     explicit OnboardingView(QObject *parent = nullptr);
 
-    // Counting starts here: the accounts present now are the first appearance, not a change.
-    void setStore(MailStore *store);
-    void setModel(SetupModel *model);
-    // The window's model: its store, and for the flow and the forms its flags and toasts.
-    AppModel *app() const { return appField; }
-    void setApp(AppModel *app);
 
     Step step() const { return stepField; }
     int stepValue() const { return int(stepField); }
@@ -57,18 +50,13 @@ public:
     static QString addSubtitle();
 
 Q_SIGNALS:
-    void appChanged();
     void stepChanged();
     void accountsCountChanged();
 
 private:
-    QPointer<AppModel> appField;
-    int accountCount() const;
+    void accountsUpdated(bool replaced) override;
 
     Step stepField = Step::welcome;
-    QPointer<MailStore> store;
-    QPointer<SetupModel> model;
-    QMetaObject::Connection storeConnection;
     int seenAccounts = 0;
 };
 

@@ -1,26 +1,14 @@
 #include "screens/setup/ReadyScreen.h"
 
-#include "app/AppModel.h"
 
 #include "store/MailStore.h"
 
 namespace solvane {
 
-void ReadyScreen::setApp(AppModel *value)
-{
-    appField = value;
-    setStore(value ? value->store() : nullptr);
-    Q_EMIT appChanged();
-}
+ReadyScreen::ReadyScreen(QObject *parent) : SetupViewState(parent) {}
 
-ReadyScreen::ReadyScreen(QObject *parent) : QObject(parent) {}
-
-void ReadyScreen::setStore(MailStore *value)
+void ReadyScreen::accountsUpdated(bool)
 {
-    QObject::disconnect(storeConnection);
-    store = value;
-    if (store)
-        storeConnection = QObject::connect(store, &MailStore::accountsChanged, this, &ReadyScreen::changed);
     Q_EMIT changed();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppModel.h"
+#include "screens/setup/SetupViewState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,11 +14,10 @@ class MailStore;
 
 // The last onboarding screen's words about the inboxes that are in: the heading's line, the
 // accounts row's label and the marks it shows.
-class ReadyScreen : public QObject
+class ReadyScreen : public SetupViewState
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(ReadyScreenState) // the view of the same name draws it
-    Q_PROPERTY(solvane::AppModel *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString accountsLabel READ accountsLabel NOTIFY changed)
     Q_PROPERTY(QStringList markProviders READ markProviders NOTIFY changed)
@@ -26,10 +25,6 @@ class ReadyScreen : public QObject
 
 public:
     explicit ReadyScreen(QObject *parent = nullptr);
-    void setStore(MailStore *store);
-    // The window's model: its store, and for the flow and the forms its flags and toasts.
-    AppModel *app() const { return appField; }
-    void setApp(AppModel *app);
 
     QString subtitle() const;
     QString accountsLabel() const;
@@ -40,13 +35,10 @@ public:
     static constexpr int maxMarks = 6;
 
 Q_SIGNALS:
-    void appChanged();
     void changed();
 
 private:
-    QPointer<AppModel> appField;
-    QPointer<MailStore> store;
-    QMetaObject::Connection storeConnection;
+    void accountsUpdated(bool replaced) override;
 };
 
 } // namespace solvane

@@ -1,6 +1,7 @@
 // The account form without the network: the servers it fills in and infers, when Connect is
 // possible, the account it builds, the local duplicate refusal and the one-sentence errors.
 #include "FakeSetupModel.h"
+#include "SetupTestSupport.h"
 
 #include "mail/MailError.h"
 #include "model/Preferences.h"
@@ -17,18 +18,6 @@ using namespace solvane;
 using ID = Provider::ID;
 
 namespace {
-
-Account stored(const QString &email, ID provider)
-{
-    Account account;
-    account.id = QUuid::createUuid();
-    account.email = email;
-    account.provider = provider;
-    account.username = email;
-    account.imap = {QStringLiteral("imap.example.org"), 993, ConnectionSecurity::tls};
-    account.smtp = {QStringLiteral("smtp.example.org"), 465, ConnectionSecurity::tls};
-    return account;
-}
 
 // A form with everything Connect needs.
 void fillIn(AccountForm &form, const QString &email)
@@ -74,9 +63,7 @@ private:
 
 void TestAccountForm::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QVERIFY(test::useTemporaryHome(home));
     preferences = std::make_unique<Preferences>();
 }
 
@@ -329,7 +316,7 @@ void TestAccountForm::duplicateIsRefusedBeforeAnyConnection()
     QFETCH(QString, typed);
     QFETCH(QString, error);
     MailStore store(preferences.get(), false);
-    store.setAccounts({stored(QStringLiteral("Ann@Example.org"), ID::other)});
+    store.setAccounts({test::stored(QStringLiteral("Ann@Example.org"), ID::other)});
     test::FakeSetupModel model;
     AccountForm form;
     form.setStore(&store);
@@ -369,7 +356,7 @@ void TestAccountForm::wordingDependsOnAccountsOfThePreset()
     MailStore store(preferences.get(), false);
     QList<Account> accounts;
     for (ID id : existing)
-        accounts << stored(QStringLiteral("x%1@example.org").arg(accounts.size()), id);
+        accounts << test::stored(QStringLiteral("x%1@example.org").arg(accounts.size()), id);
     store.setAccounts(accounts);
     AccountForm form;
     form.setStore(&store);

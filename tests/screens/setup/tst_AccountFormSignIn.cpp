@@ -1,6 +1,7 @@
 // The account form's connection check against the real servers: the test Dovecot with the
 // test CA, the test keyring, and scripted TLS peers for certificate trouble.
 #include "FakeSetupModel.h"
+#include "SetupTestSupport.h"
 #include "Peers.h"
 #include "ScriptedServer.h"
 #include "model/KeyringPeer.h"
@@ -68,9 +69,7 @@ private:
 
 void TestAccountFormSignIn::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QVERIFY(test::useTemporaryHome(home));
     QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture has not run");
     QVERIFY2(Dovecot().valid(), "the dovecot fixture has not run");
     qputenv("SOLVANE_EXTRA_CA_CERTS", solvane::testing::caCertificate().toUtf8());

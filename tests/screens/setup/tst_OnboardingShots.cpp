@@ -1,5 +1,6 @@
 // The onboarding's screens on their sky, drawn at rest into images as the window would show
 // them at its minimum size; each image is checked for the stage and the white pieces on it.
+#include "SetupTestSupport.h"
 #include "app/AppModel.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
@@ -52,24 +53,6 @@ QByteArray pageScene(const QByteArray &view, QSize size)
 
 } // namespace
 
-namespace solvane::test {
-namespace {
-
-Account stored(const QString &email, Provider::ID provider)
-{
-    Account account;
-    account.id = QUuid::createUuid();
-    account.email = email;
-    account.provider = provider;
-    account.username = email;
-    account.imap = {QStringLiteral("imap.example.org"), 993, ConnectionSecurity::tls};
-    account.smtp = {QStringLiteral("smtp.example.org"), 465, ConnectionSecurity::tls};
-    return account;
-}
-
-} // namespace
-} // namespace solvane::test
-
 
 class TestOnboardingShots : public QObject
 {
@@ -77,9 +60,7 @@ class TestOnboardingShots : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(home.isValid());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        QVERIFY(solvane::test::useTemporaryHome(home));
         solvane::Symbols::useIconTheme();
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         solvane::Motion::instance()->setReduceMotion(true);

@@ -1,6 +1,7 @@
 // The add-account page, the first-run flow and its screens without a window: their texts, the
 // flow's steps and finish, the stage's geometry rules and the user's full name.
 #include "FakeSetupModel.h"
+#include "SetupTestSupport.h"
 
 #include "model/Preferences.h"
 #include "screens/setup/AddAccountPage.h"
@@ -19,21 +20,9 @@
 using namespace solvane;
 using ID = Provider::ID;
 using Step = OnboardingView::Step;
+using test::stored;
 
 namespace {
-
-Account stored(const QString &email, ID provider, std::optional<QString> nickname = std::nullopt)
-{
-    Account account;
-    account.id = QUuid::createUuid();
-    account.email = email;
-    account.provider = provider;
-    account.nickname = std::move(nickname);
-    account.username = email;
-    account.imap = {QStringLiteral("imap.example.org"), 993, ConnectionSecurity::tls};
-    account.smtp = {QStringLiteral("smtp.example.org"), 465, ConnectionSecurity::tls};
-    return account;
-}
 
 QList<Account> accounts(int count, ID provider = ID::other)
 {
@@ -86,9 +75,7 @@ private:
 
 void TestSetupScreens::initTestCase()
 {
-    QVERIFY(home.isValid());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QVERIFY(test::useTemporaryHome(home));
     preferences = std::make_unique<Preferences>();
 }
 
