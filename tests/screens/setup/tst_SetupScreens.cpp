@@ -3,6 +3,7 @@
 #include "FakeSetupModel.h"
 #include "SetupTestSupport.h"
 
+#include "app/AppModel.h"
 #include "model/Preferences.h"
 #include "screens/setup/AddAccountPage.h"
 #include "screens/setup/OnboardingView.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void backFromAdd();
     void finish_data();
     void finish();
+    void finishThroughTheApplicationModel();
     void readyScreenTexts_data();
     void readyScreenTexts();
     void upToOffered_data();
@@ -284,6 +286,26 @@ void TestSetupScreens::finish()
     QVERIFY(Preferences().onboarded()); // stored at once
     QTEST(model.calls, "calls");
     QVERIFY(!model.adding && !model.inOnboarding);
+}
+
+void TestSetupScreens::finishThroughTheApplicationModel()
+{
+    preferences->setOnboarded(false);
+    store->setAccounts(accounts(1));
+    AppModel app(store.get(), preferences.get());
+    app.showPage(Page::settings);
+    app.setAddingAccount(true);
+    app.setOnboarding(true);
+    OnboardingView flow;
+    flow.setApp(&app);
+    flow.goToStep(Step::add);
+    flow.backFromAdd();
+    QCOMPARE(flow.step(), Step::ready);
+    flow.finish();
+    QVERIFY(preferences->onboarded());
+    QVERIFY(!app.addingAccount());
+    QVERIFY(!app.onboarding());
+    QCOMPARE(app.section(), Page::inbox);
 }
 
 void TestSetupScreens::readyScreenTexts_data()

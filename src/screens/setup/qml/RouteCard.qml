@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Solvane.Design
 import Solvane.Setup
 
 // A white card: mail travels from the services straight to this computer, past the server we
@@ -90,6 +91,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: OnboardingTexts.routeCaption
                     font.pixelSize: 12 // whole pixels only: 11.5 rounds up
+                    font.family: Typeface.family
                     font.weight: Font.Medium
                     color: StagePalette.softInk
                 }
@@ -107,6 +109,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: OnboardingTexts.routeComputer
                     font.pixelSize: 13
+                    font.family: Typeface.family
                     font.weight: Font.DemiBold
                     color: StagePalette.ink
                 }
@@ -127,6 +130,7 @@ Item {
                 Label {
                     text: OnboardingTexts.routeServer
                     font.pixelSize: 13
+                    font.family: Typeface.family
                     font.strikeout: true
                     color: StagePalette.softInk
                     anchors.verticalCenter: parent.verticalCenter
@@ -134,6 +138,7 @@ Item {
                 Label {
                     text: OnboardingTexts.routeNoServer
                     font.pixelSize: 13
+                    font.family: Typeface.family
                     font.weight: Font.DemiBold
                     color: StagePalette.ink
                     anchors.verticalCenter: parent.verticalCenter
@@ -148,6 +153,7 @@ Item {
             Label {
                 text: OnboardingTexts.routeNote
                 font.pixelSize: 12
+                font.family: Typeface.family
                 color: StagePalette.softInk
                 anchors.verticalCenter: parent.verticalCenter
             }

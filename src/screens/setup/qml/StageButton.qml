@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Solvane.Design
 import Solvane.Setup
 
 // The stage's white capsule button; Return presses it while it is on screen.
@@ -39,6 +40,7 @@ AbstractButton {
             Label {
                 text: button.title
                 font.pixelSize: 15
+                font.family: Typeface.family
                 font.weight: Font.DemiBold
                 color: StagePalette.ink
                 anchors.verticalCenter: parent.verticalCenter
@@ -46,6 +48,7 @@ AbstractButton {
             Label {
                 text: "\u2192"
                 font.pixelSize: 12
+                font.family: Typeface.family
                 font.bold: true
                 color: StagePalette.ink
                 anchors.verticalCenter: parent.verticalCenter

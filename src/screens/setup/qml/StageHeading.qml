@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Solvane.Design
 import Solvane.Setup
 
 // A white two-part heading set straight on the sky.
@@ -14,6 +15,7 @@ Column {
         width: Math.min(implicitWidth, heading.parent ? heading.parent.width : implicitWidth)
         text: heading.title
         font.pixelSize: 46
+        font.family: Typeface.family
         font.bold: true
         font.letterSpacing: -1.1
         horizontalAlignment: Text.AlignHCenter
@@ -25,6 +27,7 @@ Column {
         width: Math.min(implicitWidth, 460)
         text: heading.line
         font.pixelSize: 16
+        font.family: Typeface.family
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         color: StagePalette.onSkySoft
