@@ -332,8 +332,8 @@ private:
     const bool isDemoField;
 
     Environment env;
-    std::optional<LauncherBadge> badge;
-    QSet<QString> addingAddresses; // lower case; add-account operations under way // windowed process only
+    std::optional<LauncherBadge> badge; // windowed process only
+    QSet<QString> addingAddresses;      // lower case; add-account operations under way
 };
 
 } // namespace solvane

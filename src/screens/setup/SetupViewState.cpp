@@ -8,7 +8,15 @@ namespace solvane {
 void SetupViewState::setApp(AppModel *value)
 {
     appField = value;
-    setModel(value ? new AppSetupModel(value, this) : nullptr);
+    // One adapter per application model, owned by it: a sign-in still running when its form
+    // has gone reports its success through it.
+    SetupModel *adapter = nullptr;
+    if (value) {
+        adapter = value->findChild<AppSetupModel *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!adapter)
+            adapter = new AppSetupModel(value, value);
+    }
+    setModel(adapter);
     setStore(value ? value->store() : nullptr);
     Q_EMIT appChanged();
 }

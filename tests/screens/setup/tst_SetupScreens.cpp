@@ -5,6 +5,7 @@
 
 #include "app/AppModel.h"
 #include "model/Preferences.h"
+#include "screens/setup/AccountForm.h"
 #include "screens/setup/AddAccountPage.h"
 #include "screens/setup/OnboardingView.h"
 #include "screens/setup/ReadyScreen.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void finish_data();
     void finish();
     void finishThroughTheApplicationModel();
+    void formLeftBehindStillReachesTheModel();
     void readyScreenTexts_data();
     void readyScreenTexts();
     void upToOffered_data();
@@ -306,6 +308,20 @@ void TestSetupScreens::finishThroughTheApplicationModel()
     QVERIFY(!app.addingAccount());
     QVERIFY(!app.onboarding());
     QCOMPARE(app.section(), Page::inbox);
+}
+
+void TestSetupScreens::formLeftBehindStillReachesTheModel()
+{
+    AppModel app(store.get(), preferences.get());
+    auto form = std::make_unique<AccountForm>();
+    form->setApp(&app);
+    QPointer<SetupModel> reached = app.findChild<SetupModel *>();
+    QVERIFY(reached);
+    form.reset();
+    QVERIFY(reached); // a sign-in the form started can still show its toast
+    AddAccountPage page;
+    page.setApp(&app);
+    QCOMPARE(app.findChildren<SetupModel *>().size(), 1);
 }
 
 void TestSetupScreens::readyScreenTexts_data()
