@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("accounts");
         QTest::addColumn<bool>("dark");
-        const QByteArray page = "AddAccountPage { anchors.fill: parent; app: root.app; rendering: true }";
+        const QByteArray page = "AddAccountPage { anchors.fill: parent; model: root.app; rendering: true }";
         const QByteArray gmail = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"gmail\"; rendering: true } }";
         const QByteArray other = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"other\"; rendering: true } }";
         for (bool dark : {false, true}) {
@@ -118,9 +118,9 @@ private Q_SLOTS:
             QTest::newRow(QByteArray("form-gmail" + QByteArray(look)).constData()) << gmail << 1 << dark;
             QTest::newRow(QByteArray("form-other" + QByteArray(look)).constData()) << other << 0 << dark;
             QTest::newRow(QByteArray("onboarding-add" + QByteArray(look)).constData())
-                << QByteArray("OnboardingView { anchors.fill: parent; app: root.app; rendering: true; initialStep: 2 }") << 0 << dark;
+                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 2 }") << 0 << dark;
             QTest::newRow(QByteArray("onboarding-ready" + QByteArray(look)).constData())
-                << QByteArray("OnboardingView { anchors.fill: parent; app: root.app; rendering: true; initialStep: 3 }") << 3 << dark;
+                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 3 }") << 3 << dark;
         }
     }
 

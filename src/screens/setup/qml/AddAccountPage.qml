@@ -8,7 +8,7 @@ import Solvane.Setup
 // Where a mailbox is added: the grid of services, then the chosen service's form.
 Item {
     id: page
-    property AppModel app: null
+    property AppModel model: null
     property string title: ""
     property string subtitle: ""
     property bool hasCancel: false
@@ -22,7 +22,7 @@ Item {
 
     AddAccountPageState {
         id: pageLogic
-        app: page.app
+        app: page.model
         hostTitle: page.title
         hostSubtitle: page.subtitle
         hasCancel: page.hasCancel
@@ -64,7 +64,7 @@ Item {
                     active: pageLogic.chosenProvider.length > 0
                     visible: active
                     sourceComponent: AccountForm {
-                        app: page.app
+                        app: page.model
                         providerID: pageLogic.chosenProvider
                         rendering: page.rendering
                         onBack: pageLogic.backToServices()

@@ -8,14 +8,14 @@ import Solvane.Setup
 // The first-run flow on its sky: welcome, privacy, adding an inbox, ready.
 Item {
     id: view
-    property AppModel app: null
+    property AppModel model: null
     property bool rendering: false
     // For pictures of one step; the flow itself always starts at welcome.
     property int initialStep: 0
 
     OnboardingState {
         id: flow
-        app: view.app
+        app: view.model
         Component.onCompleted: goToStep(view.initialStep)
     }
 
@@ -52,7 +52,7 @@ Item {
     }
     Component {
         id: ready
-        ReadyScreen { app: view.app; onAddAnother: flow.goToStep(2); onFinish: flow.finish() }
+        ReadyScreen { app: view.model; onAddAnother: flow.goToStep(2); onFinish: flow.finish() }
     }
     Component {
         id: add
@@ -78,7 +78,7 @@ Item {
                     AddAccountPage {
                         id: page
                         anchors.fill: parent
-                        app: view.app
+                        model: view.model
                         title: flow.addTitle
                         subtitle: flow.addSubtitle
                         hasCancel: true
