@@ -1,5 +1,5 @@
 // The onboarding's screens on their sky, drawn at rest into images as the window would show
-// them at its minimum size; each image is checked for the stage and the white pieces on it.
+// them at its minimum size; each image is checked for the stage and the white headings, buttons and cards on it.
 #include "SetupTestSupport.h"
 #include "app/AppModel.h"
 #include "app/design/Motion.h"
