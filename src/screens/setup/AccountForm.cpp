@@ -1,6 +1,5 @@
 #include "screens/setup/AccountForm.h"
 
-
 #include "mail/MailError.h"
 #include "platform/Browser.h"
 #include "screens/setup/UserFullName.h"

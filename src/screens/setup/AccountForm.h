@@ -58,7 +58,6 @@ class AccountForm : public SetupViewState
 public:
     explicit AccountForm(QObject *parent = nullptr);
 
-
     const Provider &provider() const { return preset; }
     // Takes the preset's servers, as when the form is first shown.
     void setProvider(Provider::ID id);

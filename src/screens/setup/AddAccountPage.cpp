@@ -1,6 +1,5 @@
 #include "screens/setup/AddAccountPage.h"
 
-
 #include "store/MailStore.h"
 
 namespace solvane {

@@ -1,6 +1,5 @@
 #include "screens/setup/OnboardingView.h"
 
-
 #include "model/Preferences.h"
 #include "store/MailStore.h"
 

@@ -31,7 +31,6 @@ public:
 
     explicit OnboardingView(QObject *parent = nullptr);
 
-
     Step step() const { return stepField; }
     int stepValue() const { return int(stepField); }
     // 0…3; any other value is no step.

@@ -1,6 +1,5 @@
 #include "screens/setup/ReadyScreen.h"
 
-
 #include "store/MailStore.h"
 
 namespace solvane {
