@@ -3,6 +3,7 @@
 #include "mcp/StoreTools.h"
 
 #ifdef SOLVANE_WINDOWED
+#include "alerts/NewMailAnnouncer.h"
 #include "app/WindowedApp.h"
 #else
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
         });
 
 #ifdef SOLVANE_WINDOWED
-    return solvane::runWindowedApp(argc, argv);
+    return solvane::runWindowedApp(argc, argv, solvane::NewMailAnnouncer::make);
 #else
     QCoreApplication app(argc, argv);
     QTextStream(stderr) << "Solvane " SOLVANE_VERSION ": this build has no windowed application. "

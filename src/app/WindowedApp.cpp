@@ -10,6 +10,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
+#include "store/StartupWork.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -36,7 +37,7 @@ void followAppearance(Preferences *preferences, DesktopSettings *desktop)
 
 } // namespace
 
-int runWindowedApp(int argc, char *argv[])
+int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnouncer)
 {
     // A screen reader reads the message only when the web engine exposes its pages, which it
     // decides as it starts.
@@ -68,7 +69,11 @@ int runWindowedApp(int argc, char *argv[])
                      [&desktop] { Motion::instance()->setReduceMotion(desktop.reduceMotion()); });
 
     // The application object holds its delegate for as long as the loop runs.
+    // The keyring connection, the TLS library and the cache's clean-up, off the first sync's
+    // path.
+    StartupWork::start();
     AppDelegate::Environment environment;
+    environment.makeAnnouncer = std::move(makeAnnouncer);
     environment.followAppearance = [&desktop](Preferences *preferences) { followAppearance(preferences, &desktop); };
     AppDelegate delegate(environment);
     QObject::connect(&delegate, &AppDelegate::readyToTerminate, &app, &QCoreApplication::quit,
