@@ -97,7 +97,7 @@ private Q_SLOTS:
         // Ctrl+Q with nothing held for undo ends the program at once.
         run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("ctrl+q")});
-        QVERIFY(solvane.waitForFinished(20000));
+        QVERIFY(solvane.state() == QProcess::NotRunning || solvane.waitForFinished(20000));
         QCOMPARE(solvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(solvane.exitCode(), 0);
     }
