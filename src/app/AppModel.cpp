@@ -199,7 +199,9 @@ void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
 
 void AppModel::setComposeDraft(const ComposeDraft &draft)
 {
-    setCompose(draft);
+    // The card writes back the draft it shows; with no card open there is nothing to edit.
+    if (composeField)
+        setCompose(draft);
 }
 
 void AppModel::closeCompose()
@@ -233,10 +235,16 @@ void AppModel::setPendingSend(std::optional<PendingSend> value)
 
 void AppModel::setServerSearchTask(std::shared_ptr<Clock::Timer> task)
 {
-    const bool wasWaiting = serverSearchWaiting();
     serverSearchTaskField = std::move(task);
-    if (wasWaiting != serverSearchWaiting())
+    syncServerSearchWaiting();
+}
+
+void AppModel::syncServerSearchWaiting()
+{
+    if (serverSearchWaiting() != serverSearchWaitingCache) {
+        serverSearchWaitingCache = !serverSearchWaitingCache;
         Q_EMIT serverSearchTaskChanged();
+    }
 }
 
 bool AppModel::serverSearchWaiting() const
@@ -314,13 +322,14 @@ void AppModel::updateServerSearch()
         setServerSearchTask(env.clock->after(env.searchDelay, [weak, text, scope] {
             if (!weak)
                 return;
+            weak->syncServerSearchWaiting();
             // Not awaited: the store records the search as running and fills in its results.
             QCoro::Task<void> search = weak->storeField->search(text, scope);
             Q_UNUSED(search);
         }));
         return;
     }
-    setServerSearchTask(serverSearchTaskField); // the cancelled handle stays until replaced
+    syncServerSearchWaiting(); // the cancelled handle stays in the field until replaced
     storeField->setServerSearch(std::nullopt);
 }
 

@@ -34,6 +34,7 @@
 
 namespace solvane {
 
+class TextMatcher;
 class UserDefaults;
 
 // The one view model of the windowed application: what the main window shows (page, scope,
@@ -261,6 +262,12 @@ public:
                                     const std::optional<ParsedMessage> &loaded);
     static void placeSignature(ComposeDraft &draft, const std::optional<QString> &block);
 
+    // --- keyboard (AppModelKeys.cpp) ------------------------------------------------------------
+    // A key press of the main window before the menus see it: Qt's key, its modifiers and the
+    // native scan code, and whether a text field has focus. True when handled (it goes no
+    // further).
+    Q_INVOKABLE bool handleKey(int key, int modifiers, quint32 nativeScanCode, bool editing);
+
     QUrl siblingAppPage() const { return siblingAppPageURL(); }
     int undoWindowSeconds() const;
 
@@ -288,11 +295,20 @@ private:
     void setPendingSend(std::optional<PendingSend> value);
     void setServerSearchTask(std::shared_ptr<Clock::Timer> task);
     QCoro::Task<void> deliver(PendingSend record);
+    void openFromSelection(bool isReply, bool all);
     QCoro::Task<void> openLoadedDraft(MessageSummary message, bool isReply, bool all);
     void openDraft(const ComposeDraft &draft);
     void waitForTurn(const ComposeDraft &draft);
     bool isInCachedLists(const QString &messageKey) const;
+    QList<MessageSummary> serverOnlyResults(const QList<MessageSummary> &visible) const;
+    // The local list followed by the server results: what the selection moves through.
+    QList<MessageSummary> navigableMessages() const;
+    void syncServerSearchWaiting();
     std::optional<MessageSummary> selectedMessage() const;
+    // Selects the successor chosen before the move when the store moved the message, and says
+    // which way it went.
+    void reportMove(bool moved, const std::optional<MessageSummary> &successor,
+                    const QString &done, const QString &refused);
     void refreshDerived();
     void connectStore();
 
@@ -319,11 +335,18 @@ private:
 
     MessageListModel *visibleListField;
     MessageListModel *serverResultListField;
+    // The search text's collator, kept while the text stays: opening one costs more than
+    // filtering a thousand messages with it.
+    mutable std::shared_ptr<const TextMatcher> matcher;
     bool isSearchingServerCache = false;
+    bool serverSearchWaitingCache = false;
     QString scopeTitleCache;
     // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
     quint64 draftRequests = 0;
 };
+
+// The digit of a top-row digit key by its native (X11) scan code, whatever the layout types.
+std::optional<int> keyCodeDigit(quint32 nativeScanCode);
 
 // The helpers of the compose drafts (AppModelCompose.cpp).
 // The subject of a reply or forward: the prefix unless the subject already begins with it.

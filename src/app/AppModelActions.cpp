@@ -45,18 +45,22 @@ std::optional<MessageSummary> AppModel::selectedMessage() const
     return selectedIDField ? storeField->message(*selectedIDField) : std::nullopt;
 }
 
+void AppModel::reportMove(bool moved, const std::optional<MessageSummary> &successor,
+                          const QString &done, const QString &refused)
+{
+    if (moved)
+        select(successor);
+    showToast(moved ? done : refused, resultSeconds);
+}
+
 void AppModel::archive()
 {
     const auto message = selectedMessage();
     if (!message)
         return;
     const auto successor = neighbor(*message);
-    if (storeField->archive(*message)) {
-        select(successor);
-        showToast(QStringLiteral("Archived"), resultSeconds);
-    } else {
-        showToast(QStringLiteral("This account has no archive folder"), resultSeconds);
-    }
+    reportMove(storeField->archive(*message), successor, QStringLiteral("Archived"),
+               QStringLiteral("This account has no archive folder"));
 }
 
 void AppModel::trash()
@@ -82,12 +86,8 @@ void AppModel::markSpam()
     if (!message || message->kind != MailboxKind::inbox)
         return;
     const auto successor = neighbor(*message);
-    if (storeField->reportSpam(*message)) {
-        select(successor);
-        showToast(QStringLiteral("Moved to Spam"), resultSeconds);
-    } else {
-        showToast(QStringLiteral("This account has no spam folder"), resultSeconds);
-    }
+    reportMove(storeField->reportSpam(*message), successor, QStringLiteral("Moved to Spam"),
+               QStringLiteral("This account has no spam folder"));
 }
 
 void AppModel::markNotSpam()

@@ -50,18 +50,15 @@ void AppModel::newMessage(const QString &to)
 
 void AppModel::reply(bool all)
 {
-    if (!selectedIDField)
-        return;
-    const std::optional<MessageSummary> message = storeField->message(*selectedIDField);
-    if (!message)
-        return;
-    commitPendingSend();
-    ++draftRequests;
-    QCoro::Task<void> loading = openLoadedDraft(*message, true, all);
-    Q_UNUSED(loading);
+    openFromSelection(true, all);
 }
 
 void AppModel::forward()
+{
+    openFromSelection(false, false);
+}
+
+void AppModel::openFromSelection(bool isReply, bool all)
 {
     if (!selectedIDField)
         return;
@@ -70,7 +67,7 @@ void AppModel::forward()
         return;
     commitPendingSend();
     ++draftRequests;
-    QCoro::Task<void> loading = openLoadedDraft(*message, false, false);
+    QCoro::Task<void> loading = openLoadedDraft(*message, isReply, all);
     Q_UNUSED(loading);
 }
 

@@ -71,20 +71,26 @@ QList<MessageSummary> AppModel::visibleMessages() const
     case Page::subscriptions: return {};
     }
     if (!text.isEmpty()) {
-        const TextMatcher matcher(text);
-        list.removeIf([&](const MessageSummary &m) { return !matches(m, matcher); });
+        if (!matcher || matcher->text() != text)
+            matcher = std::make_shared<const TextMatcher>(text);
+        list.removeIf([&](const MessageSummary &m) { return !matches(m, *matcher); });
     }
     return list;
 }
 
 QList<MessageSummary> AppModel::serverOnlyResults() const
 {
+    return serverOnlyResults(visibleMessages());
+}
+
+QList<MessageSummary> AppModel::serverOnlyResults(const QList<MessageSummary> &visible) const
+{
     const QString text = trimHorizontalSpace(queryField);
     const auto &search = storeField->serverSearch();
     if (text.isEmpty() || !search || search->query != text || !(search->scope == scopeField))
         return {};
     QSet<QString> shown;
-    for (const MessageSummary &m : visibleMessages()) {
+    for (const MessageSummary &m : visible) {
         shown.insert(m.id());
         if (m.messageID)
             shown.insert(*m.messageID);
@@ -105,6 +111,12 @@ bool AppModel::isSearchingServer() const
         && search->scope == scopeField;
 }
 
+QList<MessageSummary> AppModel::navigableMessages() const
+{
+    QList<MessageSummary> visible = visibleMessages();
+    return visible + serverOnlyResults(visible);
+}
+
 void AppModel::select(const std::optional<MessageSummary> &message)
 {
     setSelectedID(message ? std::optional<QString>(message->id()) : std::nullopt);
@@ -117,7 +129,7 @@ void AppModel::select(const QString &messageKey)
 
 void AppModel::moveSelection(int step)
 {
-    const QList<MessageSummary> list = visibleMessages() + serverOnlyResults();
+    const QList<MessageSummary> list = navigableMessages();
     if (list.isEmpty())
         return;
     qsizetype at = -1;
@@ -135,7 +147,7 @@ void AppModel::moveSelection(int step)
 
 std::optional<MessageSummary> AppModel::neighbor(const MessageSummary &message) const
 {
-    const QList<MessageSummary> list = visibleMessages() + serverOnlyResults();
+    const QList<MessageSummary> list = navigableMessages();
     const QString key = message.id();
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).id() != key)
@@ -268,8 +280,9 @@ void AppModel::connectStore()
 
 void AppModel::refreshDerived()
 {
-    visibleListField->setMessages(visibleMessages());
-    serverResultListField->setMessages(serverOnlyResults());
+    const QList<MessageSummary> visible = visibleMessages();
+    visibleListField->setMessages(visible);
+    serverResultListField->setMessages(serverOnlyResults(visible));
     if (const bool searching = isSearchingServer(); searching != isSearchingServerCache) {
         isSearchingServerCache = searching;
         Q_EMIT isSearchingServerChanged();

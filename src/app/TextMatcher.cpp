@@ -6,6 +6,7 @@
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 #include <unicode/uniset.h>
+#include <unicode/usetiter.h>
 
 namespace solvane {
 
@@ -24,6 +25,45 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
+// The tailoring's characters and contractions ("aa" in Danish is a set member as a string).
+bool touchesAscii(const icu::UnicodeSet &tailored)
+{
+    if (tailored.containsSome(0x20, 0x7e))
+        return true;
+    for (icu::UnicodeSetIterator it(tailored); it.next();) {
+        if (!it.isString())
+            continue;
+        const icu::UnicodeString &text = it.getString();
+        for (int32_t i = 0; i < text.length(); ++i)
+            if (text.charAt(i) >= 0x20 && text.charAt(i) <= 0x7e)
+                return true;
+    }
+    return false;
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Case-insensitive search of a lower-cased ASCII needle, a character at a time: QString's own
+// case folding per character costs more than everything else the filter does.
+bool containsAsciiFolded(QStringView haystack, QStringView lowerNeedle)
+{
+    const qsizetype n = lowerNeedle.size();
+    const char16_t first = lowerNeedle.front().unicode();
+    for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
+        if (asciiLower(haystack[i].unicode()) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && asciiLower(haystack[i + k].unicode()) == lowerNeedle[k].unicode())
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 icu::UnicodeString unicode(const QString &text)
 {
     return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
@@ -39,6 +79,8 @@ struct TextMatcher::Search {
 TextMatcher::TextMatcher(const QString &needle) : needle(needle)
 {
     needleIsAscii = isPlainAscii(needle);
+    if (needleIsAscii)
+        lowerNeedle = needle.toLower();
     if (needle.isEmpty())
         return;
     UErrorCode status = U_ZERO_ERROR;
@@ -53,7 +95,7 @@ TextMatcher::TextMatcher(const QString &needle) : needle(needle)
     search->collator.reset(ruleBased);
     search->collator->setStrength(icu::Collator::PRIMARY);
     std::unique_ptr<icu::UnicodeSet> tailored(search->collator->getTailoredSet(status));
-    if (U_FAILURE(status) || !tailored || tailored->containsSome(0x20, 0x7e))
+    if (U_FAILURE(status) || !tailored || touchesAscii(*tailored))
         needleIsAscii = false;
     search->search = std::make_unique<icu::StringSearch>(unicode(needle), icu::UnicodeString(u" "),
                                                          search->collator.get(), nullptr, status);
@@ -67,8 +109,22 @@ bool TextMatcher::contains(const QString &haystack) const
 {
     if (needle.isEmpty() || haystack.isEmpty())
         return false;
-    if (needleIsAscii && isPlainAscii(haystack))
-        return haystack.contains(needle, Qt::CaseInsensitive);
+    if (needleIsAscii) {
+        // Found as it is typed (in either case) is found by the collator too; only a miss in a
+        // text with letters beyond ASCII ("Zoe" in "Zoë") needs the collator's answer.
+        if (containsAsciiFolded(haystack, lowerNeedle))
+            return true;
+        if (isPlainAscii(haystack))
+            return false;
+        // Latin letters with accents ("Zoë Ångström") decompose into an ASCII letter and marks
+        // that weigh nothing at primary strength: without the marks the text is plain ASCII
+        // and the comparison above decides. Letters that do not decompose ("ł", "æ") go on to
+        // the collator.
+        QString folded = haystack.normalized(QString::NormalizationForm_D);
+        folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        if (isPlainAscii(folded))
+            return containsAsciiFolded(folded, lowerNeedle);
+    }
     if (!search)
         return haystack.contains(needle, Qt::CaseInsensitive);
     UErrorCode status = U_ZERO_ERROR;

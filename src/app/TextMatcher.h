@@ -17,12 +17,14 @@ public:
     TextMatcher(const TextMatcher &) = delete;
     TextMatcher &operator=(const TextMatcher &) = delete;
 
+    const QString &text() const { return needle; }
     // An empty needle is contained in nothing: callers skip the filter for an empty text.
     bool contains(const QString &haystack) const;
 
 private:
     struct Search;
     QString needle;
+    QString lowerNeedle;
     bool needleIsAscii = false;
     std::unique_ptr<Search> search;
 };

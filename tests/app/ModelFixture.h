@@ -67,6 +67,12 @@ struct ModelFixture {
     }
 };
 
+// An address; a null name is no display name.
+inline MailAddress address(const QString &name, const QString &email)
+{
+    return MailAddress{name.isNull() ? std::nullopt : std::optional<QString>(name), email};
+}
+
 // Tests run in a private home, in one locale and time zone, so dates read the same everywhere.
 inline void usePrivateHome(const QTemporaryDir &home)
 {

@@ -7,15 +7,6 @@
 using namespace solvane;
 using namespace solvane::test;
 
-namespace {
-
-MailAddress address(const QString &name, const QString &email)
-{
-    return MailAddress{name.isNull() ? std::nullopt : std::optional<QString>(name), email};
-}
-
-} // namespace
-
 class TestAppModelNavigation : public QObject
 {
     Q_OBJECT

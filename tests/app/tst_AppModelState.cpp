@@ -150,6 +150,24 @@ private Q_SLOTS:
         QCOMPARE(started, searched);
     }
 
+    void waitingSearchIsObservable()
+    {
+        ModelFixture f;
+        f.store->setAccounts({gmail});
+        QSignalSpy changed(f.model.get(), &AppModel::serverSearchTaskChanged);
+        f.model->setQuery(QStringLiteral("ab"));
+        QVERIFY(f.model->serverSearchWaiting());
+        f.model->setQuery(QStringLiteral("abc")); // replaced: still one waiting
+        QCOMPARE(changed.count(), 1);
+        f.clock->advance(650ms);
+        QVERIFY(!f.model->serverSearchWaiting());
+        QCOMPARE(changed.count(), 2);
+        f.model->setQuery(QStringLiteral("abcd"));
+        f.model->setQuery(QStringLiteral("a")); // cancelled
+        QVERIFY(!f.model->serverSearchWaiting());
+        QCOMPARE(changed.count(), 4);
+    }
+
     void shortTextClearsAnEarlierSearch()
     {
         ModelFixture f;

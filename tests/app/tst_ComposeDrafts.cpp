@@ -9,11 +9,6 @@ using namespace solvane::test;
 
 namespace {
 
-MailAddress address(const QString &name, const QString &email)
-{
-    return MailAddress{name.isNull() ? std::nullopt : std::optional<QString>(name), email};
-}
-
 ParsedMessage parsed(std::optional<QString> text, std::optional<QString> html = std::nullopt)
 {
     ParsedMessage message;
