@@ -4,6 +4,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -40,6 +42,44 @@ MainWindowController::MainWindowController(AppModel *model, QObject *parent)
     connect(&frameSave, &QTimer::timeout, this, &MainWindowController::saveFrame);
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(windowField, signal, &frameSave, qOverload<>(&QTimer::start));
+    // Application-wide: shortcut overrides go to the focused item, not to the window.
+    qApp->installEventFilter(this);
+}
+
+bool MainWindowController::eventFilter(QObject *receiver, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !windowField || !modelField)
+        return false;
+    QWindow *target = qobject_cast<QWindow *>(receiver);
+    if (auto *item = qobject_cast<QQuickItem *>(receiver))
+        target = item->window();
+    // Keys for another window (a dialog, say) never reach the model.
+    if (target != windowField)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const std::pair<int, int> press{key->key(), int(key->modifiers())};
+    if (type == QEvent::KeyPress) {
+        const bool asked = askedKey == press;
+        askedKey.reset();
+        if (swallowNextPress && asked) {
+            swallowNextPress = false;
+            return true;
+        }
+        if (asked)
+            return false;
+    }
+    QObject *focus = windowField->focusObject();
+    const bool editing = focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+    const bool handled = modelField->handleKey(key->key(), int(key->modifiers()), key->nativeScanCode(), editing);
+    if (type == QEvent::ShortcutOverride) {
+        askedKey = press;
+        swallowNextPress = handled;
+        if (handled)
+            event->accept(); // no shortcut runs; the press that follows is dropped above
+        return handled;
+    }
+    return handled;
 }
 
 MainWindowController::~MainWindowController()

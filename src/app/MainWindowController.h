@@ -66,6 +66,11 @@ public:
     Q_INVOKABLE void requestQuit();
     std::function<void()> onQuit;
 
+protected:
+    // The key monitor: every key press meant for the main window goes to the model first, before
+    // shortcuts and focused controls; one the model handles goes no further.
+    bool eventFilter(QObject *receiver, QEvent *event) override;
+
 Q_SIGNALS:
     void pageChanged();
     void showsHandSignatureChanged();
@@ -85,6 +90,9 @@ private:
     QString pageField;
     bool showsHandSignatureField = false;
     bool toastHasActionField = false;
+    // The key press the model already saw as a shortcut override, so it is asked only once.
+    std::optional<std::pair<int, int>> askedKey;
+    bool swallowNextPress = false;
 };
 
 } // namespace solvane
