@@ -43,6 +43,9 @@ MainWindowController::MainWindowController(AppModel *model, QObject *parent)
     connect(&frameSave, &QTimer::timeout, this, &MainWindowController::saveFrame);
     for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(windowField, signal, &frameSave, qOverload<>(&QTimer::start));
+    // The key monitor: the model's key commands first, then (once start-up has built the
+    // menu) the menu's shortcuts, before any shortcut or focused control.
+    keyMonitor = std::make_unique<WindowKeyFilter>(windowField, modelField, nullptr);
 }
 
 MainWindowController::~MainWindowController()
@@ -149,7 +152,7 @@ void MainWindowController::installMenu(MainMenu *menu)
     if (!windowField || !menu)
         return;
     windowField->setProperty("mainMenu", QVariant::fromValue(menu));
-    keyMonitor = std::make_unique<WindowKeyFilter>(windowField, modelField, menu);
+    keyMonitor->setMenu(menu);
 }
 
 void MainWindowController::showAbout()

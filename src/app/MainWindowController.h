@@ -95,6 +95,7 @@ private:
     QString pageField;
     bool showsHandSignatureField = false;
     bool toastHasActionField = false;
+    // The key press the model already saw as a shortcut override, so it is asked only once.
 };
 
 } // namespace solvane

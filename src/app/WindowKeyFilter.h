@@ -23,6 +23,8 @@ class WindowKeyFilter : public QObject
 public:
     WindowKeyFilter(QQuickWindow *window, AppModel *model, MainMenu *menu, QObject *parent = nullptr);
 
+    void setMenu(MainMenu *menu) { this->menu = menu; }
+
     // The decision for one press: whether the key was used.
     bool dispatch(const KeyPress &press, bool textEditing);
     // A text field or editor of the window has the keyboard focus.

@@ -88,6 +88,28 @@ private Q_SLOTS:
         QCOMPARE(window->geometry(), moved);
     }
 
+    void keysReachTheModelFirst()
+    {
+        UserDefaults().setValue(QStringLiteral("QuenfoldWindow"), QString());
+        auto delegate = launch(std::make_shared<test::ManualClock>());
+        AppModel *model = delegate->model();
+        QQuickWindow *window = delegate->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QList<MessageSummary> visible = model->visibleMessages();
+        QVERIFY(visible.size() >= 3);
+        model->select(visible.at(0).id());
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(model->selectedKey(), visible.at(1).id());
+
+        // Another window of the program has the keys to itself.
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTest::keyClick(&other, Qt::Key_Down);
+        QCOMPARE(model->selectedKey(), visible.at(1).id());
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");

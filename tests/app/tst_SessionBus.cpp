@@ -109,7 +109,8 @@ private Q_SLOTS:
             QVERIFY(second.waitForStarted());
             // The call reaches this process's event loop while the second one waits for the reply.
             QTRY_VERIFY_WITH_TIMEOUT(urls.count() + activated.count() == 1, 20000);
-            QVERIFY(second.waitForFinished(20000));
+            // It may have ended already while this process answered its call.
+            QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(20000));
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 0);
             if (opened.isEmpty()) {
@@ -149,7 +150,7 @@ private Q_SLOTS:
             open.start(QStringLiteral("xdg-open"), {QStringLiteral("solvane://open?id=K7")});
             QTRY_VERIFY_WITH_TIMEOUT(urls.count() == 1, 20000);
             QCOMPARE(urls.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl("solvane://open?id=K7")});
-            QVERIFY(open.waitForFinished(20000));
+            QVERIFY(open.state() == QProcess::NotRunning || open.waitForFinished(20000));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("xdg"));
     }

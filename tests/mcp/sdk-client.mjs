@@ -200,11 +200,15 @@ check('closing stdin at once exits with status 0', async () => {
   assert.equal(child.stdout.length, 0);
 });
 
-check('without --mcp the program says the windowed application is missing', async () => {
+check('without --mcp the program starts the windowed application', async () => {
+  // Drawn off screen, alone on no session bus, and ended by the program itself at its first frame.
+  const windowed = { ...env, QT_QPA_PLATFORM: 'offscreen', SOLVANE_EXIT_AFTER_FIRST_FRAME: '1',
+                     QTWEBENGINE_DISABLE_SANDBOX: '1' };
+  delete windowed.DBUS_SESSION_BUS_ADDRESS;
   for (const args of [[], ['--MCP'], ['--mcp=1'], ['-mcp']]) {
-    const child = spawnSync(solvane, args, { env, input: '', timeout: 20000 });
-    assert.notEqual(child.status, 0, `arguments ${args}`);
-    assert.match(String(child.stderr), /the windowed application is not built yet/);
+    const child = spawnSync(solvane, args, { env: windowed, input: '', timeout: 60000 });
+    assert.equal(child.status, 0, `arguments ${args}: ${child.stderr}`);
+    assert.match(String(child.stdout), /first frame/);
   }
 });
 

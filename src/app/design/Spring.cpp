@@ -41,11 +41,4 @@ double Spring::settlingTime() const
     return last + step;
 }
 
-double Spring::progress(double fraction) const
-{
-    if (fraction >= 1)
-        return 1;
-    return value(fraction * settlingTime());
-}
-
 } // namespace solvane

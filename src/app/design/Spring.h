@@ -12,10 +12,9 @@ struct Spring
 
     // Position at t seconds after release (0 at t ≤ 0).
     double value(double t) const;
-    // When the remaining distance to 1 stays below 0.1 %: the length of the animation.
+    // When the remaining distance to 1 stays below 0.1 %: the length of the animation. Found
+    // by walking the motion, so callers keep it rather than ask again.
     double settlingTime() const;
-    // Position at a fraction of the settling time; exactly 1 at the end.
-    double progress(double fraction) const;
 };
 
 } // namespace solvane

@@ -72,9 +72,8 @@ private Q_SLOTS:
         QFETCH(double, damping);
         QFETCH(bool, overshoots);
         const Spring spring{0.32, damping};
-        QCOMPARE(spring.progress(0), 0.0);
-        QCOMPARE(spring.progress(1), 1.0);
         const double settled = spring.settlingTime();
+        QCOMPARE(spring.value(0), 0.0);
         for (double t = settled; t < settled * 3; t += settled / 100)
             QVERIFY(qAbs(spring.value(t) - 1) <= 0.001);
         QVERIFY(qAbs(spring.value(settled * 0.9) - 1) > 0.001 || !overshoots);
@@ -82,7 +81,7 @@ private Q_SLOTS:
         double previous = 0;
         bool monotonic = true;
         for (int i = 1; i <= 1000; ++i) {
-            const double x = spring.progress(i / 1000.0);
+            const double x = spring.value(settled * i / 1000.0);
             peak = std::max(peak, x);
             monotonic = monotonic && x >= previous - 1e-12;
             previous = x;
