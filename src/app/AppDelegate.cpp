@@ -189,13 +189,15 @@ void AppDelegate::requestQuit()
         Q_EMIT readyToTerminate();
         return;
     }
-    std::optional<QCoro::Task<void>> delivery = modelField->commitPendingSend();
-    if (!delivery) {
+    // The held message goes now; it then runs beside any delivery its undo window already
+    // started, and the quit waits for every one of them.
+    modelField->commitPendingSend();
+    if (modelField->deliveriesInFlight() == 0) {
         Q_EMIT readyToTerminate();
         return;
     }
     quitting = true;
-    finishQuit(std::move(*delivery));
+    finishQuit(modelField->deliveriesSettled());
 }
 
 QCoro::Task<void> AppDelegate::finishQuit(QCoro::Task<void> delivery)

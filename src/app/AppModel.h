@@ -244,6 +244,11 @@ public:
     // Starts delivering the held message now; the task ends with the delivery, whatever its
     // outcome. None when nothing is held.
     std::optional<QCoro::Task<void>> commitPendingSend();
+    // Deliveries running now: the held message committed early and every one its undo window
+    // started. Quitting waits for all of them.
+    int deliveriesInFlight() const { return deliveriesInFlightField; }
+    // Ends once no delivery runs (at once when none does).
+    QCoro::Task<void> deliveriesSettled();
     Q_INVOKABLE void undoSend();
 
     // --- compose drafts (AppModelCompose.cpp) ------------------------------------------------
@@ -282,6 +287,7 @@ Q_SIGNALS:
     void imagesAllowedChanged();
     void searchFocusRequestChanged();
     void waitingDraftsChanged();
+    void deliveriesInFlightChanged();
     void isSearchingServerChanged();
     void scopeTitleChanged();
 
@@ -326,6 +332,7 @@ private:
     QSet<QString> imagesAllowedField;
     int searchFocusRequestField = 0;
     QList<ComposeDraft> waitingDraftsField;
+    int deliveriesInFlightField = 0;
 
     MessageListModel *visibleListField;
     MessageListModel *serverResultListField;

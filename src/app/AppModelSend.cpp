@@ -2,6 +2,8 @@
 
 #include "store/ErrorText.h"
 
+#include <QCoroSignal>
+
 namespace solvane {
 
 namespace {
@@ -104,9 +106,33 @@ void AppModel::waitForTurn(const ComposeDraft &draft)
     Q_EMIT waitingDraftsChanged();
 }
 
+QCoro::Task<void> AppModel::deliveriesSettled()
+{
+    QPointer<AppModel> self(this);
+    while (self && self->deliveriesInFlightField > 0)
+        co_await qCoro(self.data(), &AppModel::deliveriesInFlightChanged);
+}
+
 QCoro::Task<void> AppModel::deliver(PendingSend record)
 {
     QPointer<AppModel> self(this);
+    // Counted from the start to the very end, whichever way the delivery ends: a quit that sees
+    // the count at zero has nothing left to lose.
+    struct InFlight {
+        QPointer<AppModel> model;
+        explicit InFlight(AppModel *m) : model(m)
+        {
+            ++model->deliveriesInFlightField;
+            Q_EMIT model->deliveriesInFlightChanged();
+        }
+        ~InFlight()
+        {
+            if (!model)
+                return;
+            --model->deliveriesInFlightField;
+            Q_EMIT model->deliveriesInFlightChanged();
+        }
+    } inFlight(this);
     std::optional<QString> failure;
     try {
         co_await storeField->send(record.outgoing, record.account, record.draft.original, true);

@@ -197,6 +197,29 @@ private Q_SLOTS:
         Keychain::deletePassword(account.id);
     }
 
+    void quitWaitsForADeliveryTheUndoWindowStarted()
+    {
+        const std::optional<testing::SMTPPeer> smtp = usePeers();
+        QVERIFY(smtp);
+        Launch launch;
+        const QString login = testing::SMTPPeer::uniqueLogin(QStringLiteral("inflight"));
+        const Account account = smtpAccount(*smtp, login);
+        QVERIFY(!Keychain::savePassword(smtp->password, account.id));
+
+        launch.model()->send(message(account, QStringLiteral("On its way")), account,
+                             draft(QStringLiteral("On its way")));
+        launch.clock->advance(std::chrono::seconds(10)); // the window ends: the delivery starts
+        QVERIFY(!launch.model()->hasPendingSend());
+        QCOMPARE(launch.model()->deliveriesInFlight(), 1);
+        QSignalSpy ready(launch.delegate.get(), &AppDelegate::readyToTerminate);
+        launch.delegate->requestQuit();
+        QVERIFY(launch.delegate->isQuitting()); // nothing is held, yet a message is on its way
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(ready.wait(30000));
+        QCOMPARE(smtp->received(login).size(), 1);
+        Keychain::deletePassword(account.id);
+    }
+
     void failedDeliveryCancelsTheQuit()
     {
         const std::optional<testing::SMTPPeer> smtp = usePeers();
