@@ -1,0 +1,10 @@
+import QtQuick
+import Solvane.Mailbox
+
+Rectangle {
+    color: "white"
+    MessageWebView {
+        objectName: "web"
+        anchors.fill: parent
+    }
+}
