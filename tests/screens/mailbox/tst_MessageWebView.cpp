@@ -148,6 +148,31 @@ private Q_SLOTS:
         QCOMPARE(view->property("url").toUrl(), coordinator->documentUrl());
     }
 
+    void eachDocumentLoadsOnce()
+    {
+        LoadLog loads;
+        QVERIFY(connect(view, SIGNAL(loadingChanged(QWebEngineLoadingInfo)), &loads,
+                        SLOT(record(QWebEngineLoadingInfo))));
+        const auto succeeded = [&loads] {
+            return std::count_if(loads.loads.begin(), loads.loads.end(), [](const QWebEngineLoadingInfo &info) {
+                return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+            });
+        };
+        const QString message = QStringLiteral("<p>Hello</p>");
+        show(readerDocument(message, std::nullopt, false), false);
+        QTRY_COMPARE(succeeded(), 1);
+        // The same document again (the reader redrawn for a hover, a toast): no reload.
+        const QUrl first = coordinator->documentUrl();
+        show(readerDocument(message, std::nullopt, false), false);
+        QCOMPARE(coordinator->documentUrl(), first);
+        // The remote-image decision changes the document: it loads again, at once.
+        show(readerDocument(message, std::nullopt, true), true);
+        QVERIFY(coordinator->documentUrl() != first);
+        QTRY_COMPARE(succeeded(), 2);
+        QVERIFY(coordinator->loaded());
+        QCOMPARE(ReaderWebEngine::documents().count(), 1);
+    }
+
     void guardHoldsBehindAnOpenPolicy()
     {
         // A page whose own policy lets remote content in, for a message whose images are not
