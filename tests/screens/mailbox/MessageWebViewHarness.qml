@@ -6,5 +6,6 @@ Rectangle {
     MessageWebView {
         objectName: "web"
         anchors.fill: parent
+        onLink: (address) => ReaderActions.openLink(address)
     }
 }

@@ -3,6 +3,7 @@
 #include "screens/mailbox/MessageWebViewCoordinator.h"
 #include "screens/mailbox/ReaderDocument.h"
 
+#include "HTTPSPeer.h"
 #include "RemoteVectors.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -88,6 +90,10 @@ class tst_MessageWebView : public QObject
     Q_OBJECT
 
     std::unique_ptr<QQuickView> window;
+    QTemporaryDir temp;
+    // One log per test row: the browser runs apart from the test and may write late.
+    int row = 0;
+    QString browserLog() const { return temp.filePath(QStringLiteral("browser-%1.log").arg(row)); }
     QQuickItem *view = nullptr;
     MessageWebViewCoordinator *coordinator = nullptr;
 
@@ -98,8 +104,15 @@ class tst_MessageWebView : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(temp.isValid());
+    }
+
     void init()
     {
+        ++row;
+        testing::HTTPSPeer::installBrowserStub(browserLog());
         window = std::make_unique<QQuickView>();
         window->engine()->addImportPath(QStringLiteral("qrc:/"));
         window->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -231,6 +244,7 @@ private Q_SLOTS:
         if (opened.isValid()) {
             QTRY_COMPARE(clicked.size(), 1);
             QCOMPARE(clicked.first().first().toUrl(), opened);
+            QTRY_COMPARE(testing::HTTPSPeer::openedPages(browserLog()), QStringList{opened.toString(QUrl::FullyEncoded)});
         } else {
             // A click that must do nothing: a second, good click proves the first was seen.
             QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(100, 40));
