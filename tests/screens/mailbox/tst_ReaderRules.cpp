@@ -1,5 +1,6 @@
 #include "screens/mailbox/AttachmentRules.h"
 #include "screens/mailbox/ReaderHeader.h"
+#include "screens/mailbox/ReaderSymbols.h"
 #include "screens/mailbox/ReaderToolbar.h"
 
 #include <QTest>
@@ -220,6 +221,23 @@ private Q_SLOTS:
         QFETCH(QString, mimeType);
         QFETCH(QString, symbol);
         QCOMPARE(AttachmentRules::symbol(mimeType), symbol);
+    }
+
+    // Every symbol the reader's rules give has an icon in the theme.
+    void everySymbolDrawn()
+    {
+        QStringList symbols{"envelope", "key.horizontal", "doc.on.doc", "arrow.down.circle", "eye.slash", "checklist"};
+        for (const QString &mime : {"image/png", "application/pdf", "application/zip", "text/calendar", "text/plain"})
+            symbols.append(AttachmentRules::symbol(mime));
+        for (bool flagged : {false, true}) {
+            MessageSummary message;
+            message.isFlagged = message.isSeen = flagged;
+            for (const ReaderToolbar::Item &item : ReaderToolbar::items(message))
+                if (!item.symbol.isEmpty())
+                    symbols.append(item.symbol);
+        }
+        for (const QString &symbol : std::as_const(symbols))
+            QVERIFY2(ReaderSymbols::themeName(symbol).endsWith(QLatin1String("-symbolic")), qPrintable(symbol));
     }
 
     void attachmentName_data()

@@ -11,7 +11,7 @@ SymbolPill {
     required property string messageKey
     kind: "outline"
     pillHeight: 28
-    symbol: "checklist"
+    symbol: ReaderSymbols.themeName("checklist")
     symbolSize: 11.5
     text: "Add to Marlune"
     HelpTip { text: "Turn this email into a task in Marlune"; shown: button.hovered }

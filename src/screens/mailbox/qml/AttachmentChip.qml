@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Solvane.Design
+import Solvane.Mailbox
 
 // One attachment: its symbol, name and size, and a download mark that brightens on hover.
 PressableButton {
@@ -38,7 +39,7 @@ PressableButton {
                 }
                 Label { text: chip.sizeText; font: Typeface.font(10.5); color: Colors.ink(0.45) }
             }
-            SymbolIcon { symbol: "arrow.down.circle"; symbolSize: 12; color: Colors.ink(chip.hovered ? 0.8 : 0.3) }
+            SymbolIcon { symbol: ReaderSymbols.themeName("arrow.down.circle"); symbolSize: 12; color: Colors.ink(chip.hovered ? 0.8 : 0.3) }
         }
     }
     HelpTip { text: chip.help; shown: chip.hovered }

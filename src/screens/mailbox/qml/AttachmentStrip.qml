@@ -22,7 +22,7 @@ AdaptiveScroll {
                 required property int index
                 name: modelData.name
                 sizeText: modelData.size
-                symbol: modelData.symbol
+                symbol: ReaderSymbols.themeName(modelData.symbol)
                 help: modelData.help
                 onClicked: {
                     strip.saving = index

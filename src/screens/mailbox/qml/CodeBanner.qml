@@ -20,7 +20,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 16; anchors.rightMargin: 16; anchors.topMargin: 12; anchors.bottomMargin: 12
         spacing: 14
-        SymbolIcon { symbol: "key.horizontal"; symbolSize: 14; color: Colors.ink(0.6) }
+        SymbolIcon { symbol: ReaderSymbols.themeName("key.horizontal"); symbolSize: 14; color: Colors.ink(0.6) }
         ColumnLayout {
             spacing: 1
             Label {
@@ -46,7 +46,7 @@ Rectangle {
             kind: "primary"
             pillHeight: 32
             text: "Copy"
-            symbol: "doc.on.doc"
+            symbol: ReaderSymbols.themeName("doc.on.doc")
             onClicked: banner.appModel.copyCode(banner.code)
         }
     }

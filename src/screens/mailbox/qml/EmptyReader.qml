@@ -17,7 +17,7 @@ Item {
         Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
-            symbol: "envelope"
+            symbol: ReaderSymbols.themeName("envelope")
             symbolSize: 34
             color: Colors.ink(0.28)
         }

@@ -29,7 +29,7 @@ RowLayout {
                 anchors.fill: parent
                 size: 30
                 symbolSize: 13
-                symbol: slot.modelData.symbol
+                symbol: ReaderSymbols.themeName(slot.modelData.symbol)
                 label: slot.modelData.label
                 isOn: slot.modelData.isOn
                 onColor: slot.modelData.starTint ? Colors.star : Colors.ink(1)

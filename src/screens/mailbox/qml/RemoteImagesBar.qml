@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Solvane.Design
+import Solvane.Mailbox
 
 // The offer to show the remote images a message refers to.
 Rectangle {
@@ -17,7 +18,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 10
-        SymbolIcon { symbol: "eye.slash"; symbolSize: 11; color: bar.foreground }
+        SymbolIcon { symbol: ReaderSymbols.themeName("eye.slash"); symbolSize: 11; color: bar.foreground }
         Label {
             text: "Images are hidden, so the sender can't see you opened this."
             font: Typeface.font(12)
