@@ -18,9 +18,12 @@ struct Engine
     QQuickWebEngineProfile profile; // no storage name: off the record
 };
 
+Engine *current = nullptr;
+bool shutDown = false;
+
 Engine &engine()
 {
-    static Engine *made = [] {
+    if (!current) {
         auto *e = new Engine;
         e->profile.setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
         e->profile.setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
@@ -31,10 +34,14 @@ Engine &engine()
         // Downloads the page asks for are refused: the engine cancels every download request
         // nobody accepts, and attachments are saved by the reader itself.
         // The profile must go before the engine shuts down with the application object.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [e] { delete e; });
-        return e;
-    }();
-    return *made;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete current;
+            current = nullptr;
+            shutDown = true;
+        });
+        current = e;
+    }
+    return *current;
 }
 
 } // namespace
@@ -55,6 +62,11 @@ QQuickWebEngineProfile *profile()
 MessageDocuments &documents()
 {
     return engine().documents;
+}
+
+MessageDocuments *documentsIfRunning()
+{
+    return shutDown || !current ? nullptr : &current->documents;
 }
 
 QStringList configure(QObject *settings)

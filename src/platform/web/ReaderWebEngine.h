@@ -20,6 +20,9 @@ void prepare();
 // Made on first use, on the main thread, after the application object.
 QQuickWebEngineProfile *profile();
 MessageDocuments &documents();
+// The documents while the engine runs; nothing once the application has begun to quit (views
+// torn down after that have nothing left to release).
+MessageDocuments *documentsIfRunning();
 
 // Turns off everything a message has no use for on a view's settings object (the view's
 // `settings` property); answers the names the settings object did not take.

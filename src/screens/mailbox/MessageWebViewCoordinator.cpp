@@ -14,8 +14,8 @@ MessageWebViewCoordinator::MessageWebViewCoordinator(QObject *parent) : QObject(
 
 MessageWebViewCoordinator::~MessageWebViewCoordinator()
 {
-    if (!url.isEmpty())
-        ReaderWebEngine::documents().release(url);
+    if (MessageDocuments *documents = ReaderWebEngine::documentsIfRunning(); documents && !url.isEmpty())
+        documents->release(url);
 }
 
 QQuickWebEngineProfile *MessageWebViewCoordinator::profile() const
@@ -61,8 +61,9 @@ void MessageWebViewCoordinator::update()
     if (!url.isEmpty())
         documents.release(url);
     published = std::pair(pendingHTML, remote);
-    url = documents.publish(pendingHTML, remote);
-    failure = url.isEmpty() ? QStringLiteral("The message is too large to show.") : QString();
+    // An empty document is nothing to show, not a page to load.
+    url = pendingHTML.isEmpty() ? QUrl() : documents.publish(pendingHTML, remote);
+    failure = url.isEmpty() && !pendingHTML.isEmpty() ? QStringLiteral("The message is too large to show.") : QString();
     Q_EMIT documentUrlChanged();
     Q_EMIT stateChanged();
 }
