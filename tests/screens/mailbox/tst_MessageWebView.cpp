@@ -5,6 +5,7 @@
 
 #include "HTTPSPeer.h"
 #include "RemoteVectors.h"
+#include "WebEngineTestMain.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -17,7 +18,6 @@
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
 using namespace solvane;
 
@@ -276,14 +276,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    ReaderWebEngine::prepare();
-    QGuiApplication app(argc, argv);
-    tst_MessageWebView test;
-    return QTest::qExec(&test, argc, argv);
-}
+SOLVANE_WEBENGINE_TEST_MAIN(tst_MessageWebView)
 
 #include "tst_MessageWebView.moc"

@@ -2,6 +2,7 @@
 #include "store/ActionsFixture.h"
 
 #include "ReaderScenes.h"
+#include "WebEngineTestMain.h"
 #include "app/AppModel.h"
 #include "app/Screenshot.h"
 #include "app/design/Motion.h"
@@ -15,7 +16,6 @@
 #include <QQuickStyle>
 #include <QQuickView>
 
-#include <unistd.h>
 
 using namespace solvane;
 using namespace solvane::test;
@@ -78,14 +78,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    ReaderWebEngine::prepare();
-    QGuiApplication app(argc, argv);
-    tst_ReaderScreens test;
-    return QTest::qExec(&test, argc, argv);
-}
+SOLVANE_WEBENGINE_TEST_MAIN(tst_ReaderScreens)
 
 #include "tst_ReaderScreens.moc"
