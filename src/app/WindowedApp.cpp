@@ -10,6 +10,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
+#include "platform/web/ReaderWebEngine.h"
 #include "store/StartupWork.h"
 
 #include <QGuiApplication>
@@ -39,10 +40,9 @@ void followAppearance(Preferences *preferences, DesktopSettings *desktop)
 
 int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnouncer)
 {
-    // A screen reader reads the message only when the web engine exposes its pages, which it
-    // decides as it starts.
-    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
-    QtWebEngineQuick::initialize();
+    // Before the application object: the reader's document scheme, and the web engine with
+    // its pages exposed to screen readers.
+    ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Solvane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SOLVANE_VERSION));

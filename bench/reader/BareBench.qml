@@ -1,0 +1,7 @@
+import QtQuick
+import QtWebEngine
+
+WebEngineView {
+    width: 900
+    height: 720
+}

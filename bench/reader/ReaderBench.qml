@@ -1,0 +1,11 @@
+import QtQuick
+import Solvane.App
+import Solvane.Mailbox
+
+Item {
+    id: root
+    required property AppModel appModel
+    width: 900
+    height: 720
+    ReaderArea { anchors.fill: parent; appModel: root.appModel }
+}

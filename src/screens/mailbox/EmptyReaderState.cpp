@@ -1,0 +1,50 @@
+#include "screens/mailbox/EmptyReaderState.h"
+
+#include "app/AppModel.h"
+#include "app/SiblingHandOff.h"
+#include "screens/mailbox/EmptyReader.h"
+#include "store/MailStore.h"
+
+#include <QStandardPaths>
+#include <QVariantMap>
+
+namespace solvane {
+
+bool EmptyReaderState::caughtUp(AppModel *model)
+{
+    if (!model)
+        return false;
+    const MailStore *store = model->store();
+    return EmptyReader::isCaughtUp(model->section(), store->inboxUnreadCount(MailScope::everything()),
+                                   store->hasFolder(MailboxKind::inbox, MailScope::everything()));
+}
+
+bool EmptyReaderState::siblingInstalled()
+{
+    return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, siblingAppDesktopID()).isEmpty();
+}
+
+QString EmptyReaderState::caughtUpText()
+{
+    return EmptyReader::caughtUpText();
+}
+
+QString EmptyReaderState::siblingLinkText()
+{
+    return EmptyReader::siblingAppLinkText();
+}
+
+QString EmptyReaderState::nothingOpenText()
+{
+    return EmptyReader::nothingOpenText();
+}
+
+QVariantList EmptyReaderState::keyHints()
+{
+    QVariantList out;
+    for (const EmptyReader::KeyHint &hint : EmptyReader::keyHints())
+        out.append(QVariantMap{{QStringLiteral("key"), hint.key}, {QStringLiteral("label"), hint.label}});
+    return out;
+}
+
+} // namespace solvane

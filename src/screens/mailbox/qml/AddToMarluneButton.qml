@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Solvane.App
+import Solvane.Design
+import Solvane.Mailbox
+
+// Turns the message into a task in the sibling day planner; offers the app when it is missing.
+SymbolPill {
+    id: button
+    required property AppModel appModel
+    required property string messageKey
+    kind: "outline"
+    pillHeight: 28
+    symbol: ReaderSymbols.themeName("checklist")
+    symbolSize: 11.5
+    text: "Add to Marlune"
+    HelpTip { text: "Turn this email into a task in Marlune"; shown: button.hovered }
+
+    onClicked: {
+        const toast = SiblingAppTexts.toastFor(appModel.handOffToSiblingApp(messageKey))
+        if (toast !== "")
+            appModel.showToast(toast, 2.4)
+        else
+            promo.open()
+    }
+
+    Popup {
+        id: promo
+        y: button.height + 6
+        x: (button.width - width) / 2
+        width: 280
+        padding: 18
+        background: Rectangle { color: Colors.card; radius: 12; border.color: Colors.ink(0.1) }
+        contentItem: MarlunePromo { compact: true; appModel: button.appModel }
+    }
+}

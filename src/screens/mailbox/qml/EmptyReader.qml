@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvane.App
+import Solvane.Design
+import Solvane.Mailbox
+
+// The placeholder with no message open: caught up, or the keys that work without one.
+Item {
+    id: empty
+    required property AppModel appModel
+    readonly property bool caughtUp: EmptyReaderState.caughtUp(appModel)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 14
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            symbol: ReaderSymbols.themeName("envelope")
+            symbolSize: 34
+            color: Colors.ink(0.28)
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            visible: empty.caughtUp
+            text: EmptyReaderState.caughtUpText
+            font: Typeface.font(17, Font.DemiBold)
+            color: Colors.ink(0.8)
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            visible: empty.caughtUp && !EmptyReaderState.siblingInstalled()
+            text: EmptyReaderState.siblingLinkText
+            font: Typeface.callout
+            color: Colors.ink(0.5)
+            Accessible.role: Accessible.Link
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: ReaderActions.openLink(empty.appModel.siblingAppPageURL)
+            }
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            visible: !empty.caughtUp
+            text: EmptyReaderState.nothingOpenText
+            font: Typeface.font(15, Font.Medium)
+            color: Colors.ink(0.55)
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            visible: !empty.caughtUp
+            spacing: 14
+            Repeater {
+                model: EmptyReaderState.keyHints
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 5
+                    KeyCap { text: modelData.key }
+                    Label { text: modelData.label; font: Typeface.caption; color: Colors.ink(0.42) }
+                }
+            }
+        }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvane.App
+import Solvane.Design
+import Solvane.Mailbox
+
+// The sibling app's card: in the button's popover (compact) and on the settings page.
+ColumnLayout {
+    id: promo
+    required property AppModel appModel
+    property bool compact: false
+    spacing: 10
+
+    Label {
+        text: SiblingAppTexts.promoTitle
+        font: Typeface.font(promo.compact ? 14 : 16, Font.DemiBold)
+        color: Colors.ink(0.92)
+    }
+    Label {
+        Layout.fillWidth: true
+        text: SiblingAppTexts.promoText
+        font: Typeface.font(12.5)
+        color: Colors.ink(0.6)
+        wrapMode: Text.Wrap
+    }
+    Label {
+        text: SiblingAppTexts.promoLink
+        font: Typeface.font(12.5, Font.DemiBold)
+        color: Colors.ink(0.92)
+        Accessible.role: Accessible.Link
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: ReaderActions.openLink(promo.appModel.siblingAppPageURL)
+        }
+    }
+    Label {
+        Layout.fillWidth: true
+        text: SiblingAppTexts.promoNote
+        font: Typeface.font(11)
+        color: Colors.ink(0.42)
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Solvane.App
+import Solvane.Mailbox
+
+// The right-hand pane of a mailbox page: the reader of the selected message, or the
+// placeholder when nothing that can be shown is selected. A new key makes a new reader.
+Item {
+    id: area
+    required property AppModel appModel
+    property bool rendering: false
+    readonly property string key: appModel.selectedID
+    readonly property bool resolvable: key !== "" && finder.found
+
+    ReaderViewModel { id: finder; appModel: area.appModel; messageKey: area.key }
+
+    EmptyReader {
+        anchors.fill: parent
+        appModel: area.appModel
+        opacity: area.resolvable ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+    }
+
+    Loader {
+        id: reader
+        anchors.fill: parent
+        // Keyed by the message: a different key discards the old reader with its load.
+        property string shownKey: area.resolvable ? area.key : ""
+        onShownKeyChanged: { active = false; active = shownKey !== "" }
+        active: shownKey !== ""
+        sourceComponent: ReaderView {
+            appModel: area.appModel
+            messageKey: reader.shownKey
+            rendering: area.rendering
+        }
+        opacity: status === Loader.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+    }
+}

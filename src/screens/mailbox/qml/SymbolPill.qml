@@ -1,0 +1,35 @@
+import QtQuick
+import Solvane.Design
+
+// A pill button whose title follows a symbol.
+PillButton {
+    id: pill
+    property string symbol
+    property real symbolSize: 12
+    property int symbolWeight: Font.Medium
+    property real gap: 6
+    implicitWidth: content.implicitWidth + 2 * PillButtonStyle.horizontalPadding(pillHeight)
+    contentItem: Item {
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: pill.gap
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: pill.symbol
+                symbolSize: pill.symbolSize
+                color: title.color
+            }
+            Text {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.text
+                font: Typeface.label
+                color: PillButtonStyle.inverseText(pill.kind)
+                       ? Colors.inverseInk(PillButtonStyle.textOpacity(pill.kind))
+                       : Colors.ink(PillButtonStyle.textOpacity(pill.kind))
+                Accessible.ignored: true
+            }
+        }
+    }
+}

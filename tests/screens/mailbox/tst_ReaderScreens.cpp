@@ -1,0 +1,83 @@
+// The reader pane drawn under Xvfb, light and dark, kept as PNGs in the build tree.
+#include "store/ActionsFixture.h"
+
+#include "ReaderScenes.h"
+#include "WebEngineTestMain.h"
+#include "app/AppModel.h"
+#include "app/Screenshot.h"
+#include "app/design/Motion.h"
+#include "app/design/Palette.h"
+#include "app/design/Symbols.h"
+#include "platform/web/ReaderWebEngine.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+
+
+using namespace solvane;
+using namespace solvane::test;
+
+class tst_ReaderScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        usePrivateHomeAndTestCA(home);
+        Symbols::useIconTheme();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        Motion::instance()->setReduceMotion(true);
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("html-light") << true << false;
+        QTest::newRow("html-dark") << true << true;
+        QTest::newRow("plain-light") << false << false;
+        QTest::newRow("plain-dark") << false << true;
+    }
+
+    void reader()
+    {
+        QFETCH(bool, html);
+        QFETCH(bool, dark);
+        clearCacheFolder();
+        Palette::instance()->setDark(dark);
+        StoreFixture f(fullMap());
+        const ReaderScene scene = html ? htmlScene(f.account) : plainScene(f.account);
+        f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, {scene.summary}}}});
+        f.store->rememberParsed(scene.body, scene.summary.id());
+        AppModel model(f.store.get(), f.preferences.get());
+        model.setSelectedKey(scene.summary.id());
+
+        QQuickView window;
+        QStringList warnings;
+        connect(window.engine(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &error : list)
+                warnings << error.toString();
+        });
+        window.engine()->addImportPath(QStringLiteral("qrc:/"));
+        window.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue(&model)}});
+        window.setSource(QUrl(QStringLiteral("qrc:/ReaderAreaHarness.qml")));
+        QVERIFY2(window.status() == QQuickView::Ready, qPrintable(warnings.join(u'\n')));
+        window.show();
+        auto *web = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
+        QVERIFY(web);
+        QTRY_VERIFY(web->property("loaded").toBool());
+        QString why;
+        QVERIFY2(testing::grabAndKeep(&window, QSize(900, 720), QStringLiteral("reader-") + QTest::currentDataTag(), &why),
+                 qPrintable(why));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+};
+
+SOLVANE_WEBENGINE_TEST_MAIN(tst_ReaderScreens)
+
+#include "tst_ReaderScreens.moc"
