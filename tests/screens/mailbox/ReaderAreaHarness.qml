@@ -12,6 +12,6 @@ Rectangle {
     ReaderArea {
         objectName: "area"
         anchors.fill: parent
-        appModel: root.appModel
+        model: root.appModel
     }
 }

@@ -6,7 +6,9 @@ import Solvane.Mailbox
 // placeholder when nothing that can be shown is selected. A new key makes a new reader.
 Item {
     id: area
-    required property AppModel appModel
+    // The main window hands every screen its model as `model`.
+    required property AppModel model
+    readonly property AppModel appModel: model
     property bool rendering: false
     readonly property string key: appModel.selectedID
     readonly property bool resolvable: key !== "" && finder.found
