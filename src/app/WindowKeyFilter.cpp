@@ -17,6 +17,11 @@ WindowKeyFilter::WindowKeyFilter(QQuickWindow *window, AppModel *model, MainMenu
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+void WindowKeyFilter::setMenu(MainMenu *menu)
+{
+    this->menu = menu;
+}
+
 bool WindowKeyFilter::isTextEditing(const QQuickWindow *window)
 {
     const QQuickItem *focus = window ? window->activeFocusItem() : nullptr;

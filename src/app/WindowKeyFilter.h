@@ -23,7 +23,7 @@ class WindowKeyFilter : public QObject
 public:
     WindowKeyFilter(QQuickWindow *window, AppModel *model, MainMenu *menu, QObject *parent = nullptr);
 
-    void setMenu(MainMenu *menu) { this->menu = menu; }
+    void setMenu(MainMenu *menu);
 
     // The decision for one press: whether the key was used.
     bool dispatch(const KeyPress &press, bool textEditing);

@@ -1,5 +1,6 @@
 // The real main window on a throwaway X server: its title and sizes, the frame kept across
 // launches, closing that only hides, and screenshots of the root view in light and dark.
+#include "support/WebEngineTestMain.h"
 #include "ManualClock.h"
 #include "Screenshot.h"
 #include "app/AppDelegate.h"
@@ -160,5 +161,5 @@ tst_MainWindow::CountdownClockFixed::~CountdownClockFixed()
     CountdownTimeline::setClock({});
 }
 
-QTEST_MAIN(tst_MainWindow)
+SOLVANE_WEBENGINE_TEST_MAIN(tst_MainWindow)
 #include "tst_MainWindow.moc"

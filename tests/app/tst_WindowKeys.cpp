@@ -1,12 +1,15 @@
 // The window's keys typed for real: xdotool sends X key events to the running window (demo
 // mailboxes, a window manager on the test's X server) and the model shows what they did.
+#include "support/WebEngineTestMain.h"
 #include "app/AppDelegate.h"
 #include "app/AppModel.h"
 #include "app/MainWindowController.h"
+#include "app/WindowKeyFilter.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,9 +87,19 @@ private Q_SLOTS:
         QCOMPARE(model().toast()->message, QStringLiteral("Archived"));
         QVERIFY(model().selectedID() != first);
 
+        // "/" puts the focus in the search field; letters typed there are text, not commands.
         const int focusRequests = model().searchFocusRequest();
         type({QStringLiteral("slash")});
         QTRY_COMPARE(model().searchFocusRequest(), focusRequests + 1);
+        QQuickWindow *window = app->windowController()->window();
+        QTRY_VERIFY(WindowKeyFilter::isTextEditing(window));
+        const QString selected = *model().selectedID();
+        type({QStringLiteral("j")});
+        QTRY_COMPARE(model().query(), QStringLiteral("j"));
+        QCOMPARE(*model().selectedID(), selected);
+        model().setQuery(QString());
+        window->activeFocusItem()->setFocus(false);
+        QVERIFY(!WindowKeyFilter::isTextEditing(window));
     }
 
     void composeAndUndo()
@@ -117,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowKeys)
+SOLVANE_WEBENGINE_TEST_MAIN(TestWindowKeys)
 #include "tst_WindowKeys.moc"

@@ -5,7 +5,7 @@
 
 #include "HTTPSPeer.h"
 #include "RemoteVectors.h"
-#include "WebEngineTestMain.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -2,7 +2,7 @@
 #include "store/ActionsFixture.h"
 
 #include "ReaderScenes.h"
-#include "WebEngineTestMain.h"
+#include "support/WebEngineTestMain.h"
 #include "app/AppModel.h"
 #include "app/Screenshot.h"
 #include "app/design/Motion.h"
