@@ -1,0 +1,190 @@
+// The subscriptions page against real servers: list mail on Dovecot, the one-click request to
+// the HTTPS test server, the unsubscribe mail through aiosmtpd, the list's page through the
+// stand-in browser; and Archive All moving one sender's mail on the server.
+#include "ActionsFixture.h"
+#include "HTTPSPeer.h"
+#include "Peers.h"
+#include "SMTPPeer.h"
+#include "app/AppModel.h"
+#include "model/Keychain.h"
+#include "model/KeyringPeer.h"
+#include "platform/UserDefaults.h"
+#include "screens/mailbox/SubscriptionsPageState.h"
+
+#include <QTemporaryDir>
+
+using namespace solvane;
+using namespace solvane::test;
+using namespace solvane::testing;
+
+namespace {
+
+using Role = SubscriptionsPageState::Role;
+
+// A Dovecot user whose INBOX holds list mail, with the SMTP login of the same name, and the
+// page over a model and store of that one account.
+struct PageFixture {
+    Dovecot dovecot;
+    Dovecot::User user = dovecot.freshUser();
+    SMTPPeer smtp = *SMTPPeer::load();
+    QTemporaryDir dir;
+    Account account;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<MailStore> store;
+    std::unique_ptr<AppModel> model;
+    SubscriptionsPageState page;
+
+    // Each entry: the From line and the List-Unsubscribe lines of one message ("" for none).
+    explicit PageFixture(const QList<std::pair<QString, QString>> &inbox)
+    {
+        QVERIFY(!user.name.isEmpty());
+        int n = 0;
+        for (const auto &[from, list] : inbox) {
+            const QByteArray raw = ("From: " + from + "\r\nTo: " + user.name + "@example.org\r\nSubject: Issue "
+                                    + QString::number(++n) + "\r\nDate: Fri, 01 Mar 2024 12:0" + QString::number(n)
+                                    + ":00 +0000\r\nMessage-ID: <issue" + QString::number(n) + "." + user.name
+                                    + "@example.org>\r\n" + list + "Content-Type: text/plain\r\n\r\nHello\r\n")
+                                       .toUtf8();
+            QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), raw));
+        }
+        account = localAccount(dovecot.port, user.name);
+        account.imap.host = QStringLiteral("localhost");
+        account.smtp = ServerSettings{QStringLiteral("localhost"), smtp.tls, ConnectionSecurity::tls};
+        QVERIFY(!Keychain::savePassword(smtp.password, account.id));
+        QVERIFY(!MailCache::saveAccounts({account}));
+        preferences = std::make_unique<Preferences>();
+        preferences->setUnsubscribed({});
+        MailStore::Environment environment;
+        const QString pw = user.password;
+        environment.passwords = [pw](const QUuid &) { return std::optional<QString>(pw); };
+        environment.timeout = 20;
+        store = std::make_unique<MailStore>(preferences.get(), false, environment);
+        store->setOneClickTimeout(std::chrono::milliseconds(2000));
+        AppModel::Environment modelEnvironment;
+        modelEnvironment.defaults = std::make_shared<UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
+        model = std::make_unique<AppModel>(store.get(), preferences.get(), modelEnvironment);
+        QVERIFY(runToEnd(store->sync(account.id, {MailboxKind::inbox})).done);
+        QVERIFY2(store->problems().isEmpty(), qPrintable(store->problems().value(account.id)));
+        page.setModel(model.get());
+    }
+    ~PageFixture() { Keychain::deletePassword(account.id); }
+
+    int row(const QString &email) const
+    {
+        for (int i = 0; i < page.rowCount(); ++i)
+            if (page.data(page.index(i), Role::EmailRole).toString() == email)
+                return i;
+        return -1;
+    }
+    QString shown(const QString &email, Role role) const
+    {
+        const int i = row(email);
+        return i < 0 ? QStringLiteral("(gone)") : page.data(page.index(i), role).toString();
+    }
+};
+
+QString oneClick(const QUrl &url)
+{
+    return "List-Unsubscribe: <" + url.toString() + ">\r\nList-Unsubscribe-Post: List-Unsubscribe=One-Click\r\n";
+}
+
+} // namespace
+
+class tst_SubscriptionsPeers : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir home;
+    std::optional<HTTPSPeer> https;
+    QString browserLog() const { return home.filePath(QStringLiteral("browser.log")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        usePrivateHomeAndTestCA(home);
+        https = HTTPSPeer::load();
+        QVERIFY2(https, "the https fixture has not run");
+        QVERIFY2(SMTPPeer::load(), "the smtp fixture has not run");
+        QVERIFY2(Dovecot().valid(), "the dovecot fixture has not run");
+        QVERIFY2(keyringpeer::use(QStringLiteral("unlocked")), "the keyring fixture is not running");
+        HTTPSPeer::installBrowserStub(browserLog());
+    }
+    void init()
+    {
+        clearCacheFolder();
+        QFile::remove(browserLog());
+    }
+
+    void unsubscribeStates_data()
+    {
+        QTest::addColumn<QString>("how");      // one-click answer ("204", "500"), "mailto" or "page"
+        QTest::addColumn<QString>("trailing"); // where the row ends
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("archivePart");
+        QTest::newRow("one-click") << "204" << "done" << "Unsubscribed" << true;
+        QTest::newRow("unsubscribe mail") << "mailto" << "done" << "Unsubscribed" << true;
+        QTest::newRow("their web page") << "page" << "finishOnPage" << "Finish on their page" << true;
+        QTest::newRow("refused") << "500" << "failed" << "The sender's list didn't answer. Try again later." << false;
+    }
+    void unsubscribeStates()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, trailing);
+        QFETCH(QString, text);
+        QFETCH(bool, archivePart);
+        const QString token = HTTPSPeer::uniqueToken(QStringLiteral("page"));
+        const QUrl pageURL(QStringLiteral("https://list.example/leave?u=") + token);
+        const QString header = how == QLatin1String("mailto")
+                                   ? QStringLiteral("List-Unsubscribe: <mailto:leave@list.example?subject=stop>\r\n")
+                               : how == QLatin1String("page")
+                                   ? "List-Unsubscribe: <" + pageURL.toString() + ">\r\n"
+                                   : oneClick(https->url(how, token));
+        PageFixture f({{"Daily <daily@list.example>", header}, {"friend@example.org", ""}});
+        const QString email = QStringLiteral("daily@list.example");
+        QCOMPARE(f.page.rowCount(), 1);
+        QCOMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("unsubscribe"));
+
+        f.page.unsubscribe(f.row(email));
+        if (how == QLatin1String("204") || how == QLatin1String("500"))
+            QCOMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("working"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.shown(email, Role::TrailingRole), trailing, 15000);
+        QCOMPARE(f.shown(email, Role::TrailingTextRole), text);
+        QCOMPARE(f.page.data(f.page.index(f.row(email)), Role::HasArchivePartRole).toBool(), archivePart);
+        QCOMPARE(f.page.data(f.page.index(f.row(email)), Role::DimmedRole).toBool(), trailing == QLatin1String("done"));
+        if (how == QLatin1String("mailto"))
+            QTRY_COMPARE(f.smtp.received(f.user.name).size(), 1);
+        if (how == QLatin1String("page"))
+            QTRY_COMPARE(HTTPSPeer::openedPages(browserLog()), QStringList{pageURL.toString(QUrl::FullyEncoded)});
+        if (how == QLatin1String("500")) {
+            // Try Again asks the list once more.
+            f.page.unsubscribe(f.row(email));
+            QTRY_COMPARE_WITH_TIMEOUT(https->requests(token).size(), 2, 15000);
+            QTRY_COMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("failed"));
+        }
+    }
+
+    void archiveAllMovesOnlyThatSender()
+    {
+        PageFixture f({{"Daily <daily@list.example>", "List-Unsubscribe: <https://list.example/a>\r\n"},
+                       {"Shop <shop@list.example>", "List-Unsubscribe: <https://shop.example/b>\r\n"},
+                       {"Daily <daily@list.example>", "List-Unsubscribe: <https://list.example/a>\r\n"},
+                       {"friend@example.org", ""}});
+        QCOMPARE(f.page.rowCount(), 2);
+        QStringList toasts;
+        connect(f.model.get(), &AppModel::toastChanged, this, [&] {
+            if (f.model->toast())
+                toasts << f.model->toast()->message;
+        });
+        const int row = f.row(QStringLiteral("daily@list.example"));
+        f.page.archiveAll(row);
+        f.page.archiveAll(row); // a second click while the first runs is ignored
+        QTRY_COMPARE_WITH_TIMEOUT(toasts, QStringList{"Archived 2 messages from Daily"}, 15000);
+        QCOMPARE(f.dovecot.status(f.user.name, QStringLiteral("INBOX"), QStringLiteral("messages")), 2);
+        QCOMPARE(f.dovecot.status(f.user.name, QStringLiteral("Archive"), QStringLiteral("messages")), 2);
+        // The sender's last inbox message went: its row went with it; the other stays.
+        QTRY_COMPARE(f.page.rowCount(), 1);
+        QCOMPARE(f.shown(QStringLiteral("shop@list.example"), Role::TrailingRole), QStringLiteral("unsubscribe"));
+    }
+};
+
+QTEST_MAIN(tst_SubscriptionsPeers)
+#include "tst_SubscriptionsPeers.moc"
