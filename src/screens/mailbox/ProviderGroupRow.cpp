@@ -19,7 +19,7 @@ SidebarTrailing ProviderGroupRow::accountTrailing(bool scoped, int unread)
     return unread >= 1 ? SidebarTrailing::ofCount(unread) : SidebarTrailing::none();
 }
 
-double ProviderGroupRow::foldTrailingPadding(bool collapsed, int unread)
+double ProviderGroupRow::foldPadding(bool collapsed, int unread)
 {
     // A folded group's count sits right of the chevron.
     return collapsed && unread >= 1 ? 26 : 2;
@@ -85,7 +85,7 @@ QList<ProviderGroupRow> ProviderGroupRow::build(const Inputs &in)
         row.trailing = providerTrailing(scoped, row.collapsed, unread);
         row.emphasized = scoped;
         row.showsFold = !scoped;
-        row.foldTrailingPadding = foldTrailingPadding(row.collapsed, unread);
+        row.foldTrailingPadding = foldPadding(row.collapsed, unread);
         row.chevronRotation = row.collapsed ? -90 : 0;
         row.help = foldHelp(provider.name, row.collapsed);
         row.menu = {QStringLiteral("Show Only ") + provider.name};

@@ -59,7 +59,7 @@ struct ProviderGroupRow {
     // The single rules, for the rows and their tests.
     static SidebarTrailing providerTrailing(bool scoped, bool collapsed, int unread);
     static SidebarTrailing accountTrailing(bool scoped, int unread);
-    static double foldTrailingPadding(bool collapsed, int unread);
+    static double foldPadding(bool collapsed, int unread);
     static QString foldHelp(const QString &providerName, bool collapsed);
     // The problem text when there is one; else the address and, for the first nine accounts
     // of the ordered list, the key that picks the account.

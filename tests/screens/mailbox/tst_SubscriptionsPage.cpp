@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
-Subscription sender(std::optional<QString> name, bool oneClick, bool mailto, bool web)
+Subscription listSender(std::optional<QString> name, bool oneClick, bool mailto, bool web)
 {
     Subscription s;
     s.email = QStringLiteral("news@list.example");
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QFETCH(bool, mailto);
         QFETCH(bool, web);
         QFETCH(QString, label);
-        const Subscription s = sender(name, oneClick, mailto, web);
+        const Subscription s = listSender(name, oneClick, mailto, web);
         QCOMPARE(Rules::senderLabel(s), label);
         QTEST(Rules::unsubscribeHelp(s), "help");
         QTEST(Rules::menu(s), "menu");
