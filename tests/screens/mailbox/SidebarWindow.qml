@@ -11,12 +11,18 @@ Window {
     width: view === "sidebar" ? 236 : 860
     height: 760
     visible: true
-    color: view === "sidebar" ? Colors.windowBase : Colors.panelFill
+    color: Colors.windowBase
 
+    // The page sits on the window's content panel.
+    Rectangle {
+        anchors.fill: parent
+        visible: window.view !== "sidebar"
+        color: Colors.panelFill
+    }
     Loader {
         anchors.fill: parent
         sourceComponent: window.view === "sidebar" ? sidebar : subscriptions
     }
-    Component { id: sidebar; Sidebar { model: window.model; rendering: true } }
-    Component { id: subscriptions; SubscriptionsPage { model: window.model; rendering: true } }
+    Component { id: sidebar; Sidebar { model: window.model } }
+    Component { id: subscriptions; SubscriptionsPage { model: window.model } }
 }

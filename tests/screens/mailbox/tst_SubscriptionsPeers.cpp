@@ -116,14 +116,14 @@ private Q_SLOTS:
 
     void unsubscribeStates_data()
     {
-        QTest::addColumn<QString>("how");      // one-click answer ("204", "500"), "mailto" or "page"
+        QTest::addColumn<QString>("how");      // "204" (one-click), "mailto", "page" or "refused" (a mail the server refuses)
         QTest::addColumn<QString>("trailing"); // where the row ends
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text");     // "" for the server's own refusal text
         QTest::addColumn<bool>("archivePart");
         QTest::newRow("one-click") << "204" << "done" << "Unsubscribed" << true;
         QTest::newRow("unsubscribe mail") << "mailto" << "done" << "Unsubscribed" << true;
         QTest::newRow("their web page") << "page" << "finishOnPage" << "Finish on their page" << true;
-        QTest::newRow("refused") << "500" << "failed" << "The sender's list didn't answer. Try again later." << false;
+        QTest::newRow("refused") << "refused" << "failed" << "" << false;
     }
     void unsubscribeStates()
     {
@@ -135,6 +135,8 @@ private Q_SLOTS:
         const QUrl pageURL(QStringLiteral("https://list.example/leave?u=") + token);
         const QString header = how == QLatin1String("mailto")
                                    ? QStringLiteral("List-Unsubscribe: <mailto:leave@list.example?subject=stop>\r\n")
+                               : how == QLatin1String("refused")
+                                   ? QStringLiteral("List-Unsubscribe: <mailto:refused@list.example>\r\n")
                                : how == QLatin1String("page")
                                    ? "List-Unsubscribe: <" + pageURL.toString() + ">\r\n"
                                    : oneClick(https->url(how, token));
@@ -144,21 +146,25 @@ private Q_SLOTS:
         QCOMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("unsubscribe"));
 
         f.page.unsubscribe(f.row(email));
-        if (how == QLatin1String("204") || how == QLatin1String("500"))
+        if (how != QLatin1String("page"))
             QCOMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("working"));
         QTRY_COMPARE_WITH_TIMEOUT(f.shown(email, Role::TrailingRole), trailing, 15000);
-        QCOMPARE(f.shown(email, Role::TrailingTextRole), text);
+        if (text.isEmpty())
+            QVERIFY(!f.shown(email, Role::TrailingTextRole).isEmpty());
+        else
+            QCOMPARE(f.shown(email, Role::TrailingTextRole), text);
         QCOMPARE(f.page.data(f.page.index(f.row(email)), Role::HasArchivePartRole).toBool(), archivePart);
         QCOMPARE(f.page.data(f.page.index(f.row(email)), Role::DimmedRole).toBool(), trailing == QLatin1String("done"));
         if (how == QLatin1String("mailto"))
             QTRY_COMPARE(f.smtp.received(f.user.name).size(), 1);
         if (how == QLatin1String("page"))
             QTRY_COMPARE(HTTPSPeer::openedPages(browserLog()), QStringList{pageURL.toString(QUrl::FullyEncoded)});
-        if (how == QLatin1String("500")) {
-            // Try Again asks the list once more.
+        if (how == QLatin1String("refused")) {
+            // Try Again goes through the same states once more; nothing was ever accepted.
             f.page.unsubscribe(f.row(email));
-            QTRY_COMPARE_WITH_TIMEOUT(https->requests(token).size(), 2, 15000);
-            QTRY_COMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("failed"));
+            QCOMPARE(f.shown(email, Role::TrailingRole), QStringLiteral("working"));
+            QTRY_COMPARE_WITH_TIMEOUT(f.shown(email, Role::TrailingRole), QStringLiteral("failed"), 15000);
+            QVERIFY(f.smtp.received(f.user.name).isEmpty());
         }
     }
 
@@ -169,10 +175,13 @@ private Q_SLOTS:
                        {"Daily <daily@list.example>", "List-Unsubscribe: <https://list.example/a>\r\n"},
                        {"friend@example.org", ""}});
         QCOMPARE(f.page.rowCount(), 2);
-        QStringList toasts;
+        QStringList toasts; // each toast once
+        QSet<QUuid> seen;
         connect(f.model.get(), &AppModel::toastChanged, this, [&] {
-            if (f.model->toast())
+            if (f.model->toast() && !seen.contains(f.model->toast()->id)) {
+                seen.insert(f.model->toast()->id);
                 toasts << f.model->toast()->message;
+            }
         });
         const int row = f.row(QStringLiteral("daily@list.example"));
         f.page.archiveAll(row);

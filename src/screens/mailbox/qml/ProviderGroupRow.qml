@@ -48,8 +48,6 @@ Item {
         tileSize: item.tileSize
         attention: item.hasProblem
         help: item.kind === "account" ? item.help : ""
-        trailingInset: item.kind === "provider" && item.showsFold && item.trailingKind === "none" ? 0 : 0
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: item.sidebar.selectRow(item.index)
         TapHandler {
             acceptedButtons: Qt.RightButton

@@ -12,10 +12,10 @@ Item {
     required property AppModel model
     property bool rendering: false
 
-    SidebarState { id: state; model: sidebar.model }
+    SidebarState { id: sidebarState; model: sidebar.model }
 
     Column {
-        visible: !state.hasAccounts
+        visible: !sidebarState.hasAccounts
         anchors { left: parent.left; right: parent.right; top: parent.top
                   topMargin: 50 + 8; leftMargin: 10; rightMargin: 10 }
         spacing: 2
@@ -32,7 +32,7 @@ Item {
 
     AdaptiveScroll {
         id: scroll
-        visible: state.hasAccounts
+        visible: sidebarState.hasAccounts
         rendering: sidebar.rendering
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 50
                   bottom: bottomBlock.top }
@@ -43,12 +43,12 @@ Item {
             bottomPadding: 12
             SidebarNewMessageRow {
                 width: parent.width
-                shortcut: state.newMessageShortcut
-                onClicked: state.newMessage()
+                shortcut: sidebarState.newMessageShortcut
+                onClicked: sidebarState.newMessage()
             }
             Item { width: 1; height: 14 - 2 }
             Repeater {
-                model: state.pageRows
+                model: sidebarState.pageRows
                 SidebarRow {
                     required property var modelData
                     width: parent.width
@@ -57,7 +57,7 @@ Item {
                     trailingKind: modelData.trailingKind
                     trailingText: modelData.trailingText
                     selected: modelData.selected
-                    onClicked: state.showPage(modelData.page)
+                    onClicked: sidebarState.showPage(modelData.page)
                 }
             }
             Item { width: 1; height: 22 - 2 }
@@ -65,27 +65,27 @@ Item {
                 width: parent.width
                 title: "Inboxes"
                 canAdd: true
-                onAdd: state.addInbox()
+                onAdd: sidebarState.addInbox()
             }
             Repeater {
-                model: state.groups
-                ProviderGroupRow { sidebar: state }
+                model: sidebarState.groups
+                ProviderGroupRow { sidebar: sidebarState }
             }
             SidebarRow {
                 width: parent.width
                 title: "Add Inbox"
-                selected: state.addInboxSelected
+                selected: sidebarState.addInboxSelected
                 quiet: true
                 symbol: "plus"
-                symbolQuiet: state.addInboxIconQuiet
-                onClicked: state.addInbox()
+                symbolQuiet: sidebarState.addInboxIconQuiet
+                onClicked: sidebarState.addInbox()
             }
         }
     }
 
     Column {
         id: bottomBlock
-        visible: state.hasAccounts
+        visible: sidebarState.hasAccounts
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom
                   leftMargin: 10; rightMargin: 10; bottomMargin: 16 }
         spacing: 2
@@ -93,10 +93,10 @@ Item {
             width: parent.width
             title: "Settings"
             trailingKind: "shortcut"
-            trailingText: state.settingsShortcut
+            trailingText: sidebarState.settingsShortcut
             symbol: "gearshape"
-            selected: state.settingsSelected
-            onClicked: state.openSettings()
+            selected: sidebarState.settingsSelected
+            onClicked: sidebarState.openSettings()
         }
         Item { width: 1; height: 14 - 2 }
         SidebarFooter {

@@ -20,8 +20,6 @@ PressableButton {
     property real tileSize: 22
     property bool attention: false
     property string help
-    // Room kept free at the right end for a control laid over the row.
-    property real trailingInset: 0
 
     implicitHeight: 34
     text: title
@@ -82,7 +80,7 @@ PressableButton {
         }
         Item {
             id: trailing
-            anchors { right: parent.right; rightMargin: 10 + row.trailingInset; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
             width: row.trailingKind === "none" ? 0 : (row.trailingKind === "check" ? check.width : value.implicitWidth)
             height: 20
             Basic.Label {

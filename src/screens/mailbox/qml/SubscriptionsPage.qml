@@ -11,7 +11,7 @@ Item {
     required property AppModel model
     property bool rendering: false
 
-    SubscriptionsPageState { id: state; model: page.model }
+    SubscriptionsPageState { id: pageState; model: page.model }
 
     AdaptiveScroll {
         id: scroll
@@ -28,10 +28,10 @@ Item {
                 spacing: 0
                 QuietTextButton {
                     id: back
-                    text: state.back
+                    text: pageState.back
                     textFont: Typeface.label
                     leftPadding: 16
-                    onClicked: state.goBack()
+                    onClicked: pageState.goBack()
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: SidebarSymbols.icon("chevron.left")
@@ -41,7 +41,7 @@ Item {
                 }
                 Item { width: 1; height: 14 }
                 Basic.Label {
-                    text: state.title
+                    text: pageState.title
                     font: Typeface.pageTitle
                     color: Colors.ink(0.96)
                     Accessible.role: Accessible.Heading
@@ -49,32 +49,32 @@ Item {
                 Basic.Label {
                     topPadding: 4
                     width: parent.width
-                    text: state.subtitle
+                    text: pageState.subtitle
                     font: Typeface.pageSubtitle
                     color: Colors.ink(0.5)
                     wrapMode: Text.Wrap
                 }
                 Column {
-                    visible: state.hasSubscriptions
+                    visible: pageState.hasSubscriptions
                     width: parent.width
                     topPadding: 24
                     spacing: 6
                     Repeater {
-                        model: state
-                        SubscriptionsPageRow { width: column.width; page: state }
+                        model: pageState
+                        SubscriptionsPageRow { width: column.width; page: pageState }
                     }
                 }
                 Basic.Label {
-                    visible: state.hasSubscriptions
+                    visible: pageState.hasSubscriptions
                     topPadding: 18
                     width: parent.width
-                    text: state.footnote
+                    text: pageState.footnote
                     font: Typeface.caption
                     color: Colors.ink(0.38)
                     wrapMode: Text.Wrap
                 }
                 Column {
-                    visible: !state.hasSubscriptions
+                    visible: !pageState.hasSubscriptions
                     width: parent.width
                     topPadding: 90
                     spacing: 10
@@ -86,7 +86,7 @@ Item {
                     }
                     Basic.Label {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: state.emptyText
+                        text: pageState.emptyText
                         font: Typeface.emphasis
                         color: Colors.ink(0.7)
                     }
