@@ -61,21 +61,12 @@ void SidebarFooterStatus::setModel(AppModel *model)
 {
     if (appModel == model)
         return;
-    for (const auto &c : connections)
-        disconnect(c);
-    connections.clear();
     appModel = model;
-    if (model) {
-        MailStore *store = model->store();
-        const auto redo = [this] { update(); };
-        for (auto signal : {&MailStore::accountsChanged, &MailStore::syncingChanged,
-                            &MailStore::problemsChanged, &MailStore::lastRefreshChanged,
-                            &MailStore::snapshotsChanged, &MailStore::pendingRemovalsChanged})
-            connections << connect(store, signal, this, redo);
-        connections << connect(model, &AppModel::scopeChanged, this, redo);
-        for (auto signal : {&Preferences::smartInboxChanged, &Preferences::senderRulesChanged})
-            connections << connect(model->preferences(), signal, this, redo);
-    }
+    link.follow(model, this, [this] { update(); }, {{&MailStore::accountsChanged, &MailStore::syncingChanged,
+                                                      &MailStore::problemsChanged, &MailStore::lastRefreshChanged,
+                                                      &MailStore::snapshotsChanged, &MailStore::pendingRemovalsChanged},
+                                                     {&AppModel::scopeChanged},
+                                                     {&Preferences::smartInboxChanged, &Preferences::senderRulesChanged}});
     Q_EMIT modelChanged();
     update();
     arm();

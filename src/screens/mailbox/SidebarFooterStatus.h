@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/mailbox/SidebarModelLink.h"
 #include "app/Clock.h"
 
 #include <QDateTime>
@@ -76,7 +77,7 @@ private:
     std::shared_ptr<Clock::Timer> minuteTimer;
     Inputs in;
     QString shownText;
-    QList<QMetaObject::Connection> connections;
+    SidebarModelLink link;
 };
 
 } // namespace solvane

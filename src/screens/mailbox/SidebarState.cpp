@@ -18,21 +18,12 @@ void SidebarState::setModel(AppModel *model)
 {
     if (appModel == model)
         return;
-    for (const auto &c : connections)
-        disconnect(c);
-    connections.clear();
     appModel = model;
-    if (model) {
-        const auto redo = [this] { update(); };
-        for (auto signal : {&MailStore::accountsChanged, &MailStore::snapshotsChanged,
-                            &MailStore::problemsChanged, &MailStore::pendingRemovalsChanged})
-            connections << connect(model->store(), signal, this, redo);
-        for (auto signal : {&AppModel::sectionChanged, &AppModel::scopeChanged,
-                            &AppModel::addingAccountChanged, &AppModel::collapsedProvidersChanged})
-            connections << connect(model, signal, this, redo);
-        for (auto signal : {&Preferences::smartInboxChanged, &Preferences::senderRulesChanged})
-            connections << connect(model->preferences(), signal, this, redo);
-    }
+    link.follow(model, this, [this] { update(); }, {{&MailStore::accountsChanged, &MailStore::snapshotsChanged,
+                                                      &MailStore::problemsChanged, &MailStore::pendingRemovalsChanged},
+                                                     {&AppModel::sectionChanged, &AppModel::scopeChanged,
+                                                      &AppModel::addingAccountChanged, &AppModel::collapsedProvidersChanged},
+                                                     {&Preferences::smartInboxChanged, &Preferences::senderRulesChanged}});
     Q_EMIT modelChanged();
     update();
 }

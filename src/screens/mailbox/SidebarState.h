@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/mailbox/SidebarModelLink.h"
 #include "screens/mailbox/ProviderGroupRows.h"
 
 #include <QEasingCurve>
@@ -75,7 +76,7 @@ private:
     ProviderGroupRows *groupRows;
     bool accountsExist = false;
     QVariantList pages;
-    QList<QMetaObject::Connection> connections;
+    SidebarModelLink link;
 };
 
 } // namespace solvane

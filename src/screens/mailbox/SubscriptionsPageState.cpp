@@ -20,18 +20,11 @@ void SubscriptionsPageState::setModel(AppModel *model)
 {
     if (appModel == model)
         return;
-    for (const auto &c : connections)
-        disconnect(c);
-    connections.clear();
     appModel = model;
-    if (model) {
-        const auto redo = [this] { update(); };
-        for (auto signal : {&MailStore::snapshotsChanged, &MailStore::pendingRemovalsChanged,
-                            &MailStore::unsubscribingChanged, &MailStore::accountsChanged})
-            connections << connect(model->store(), signal, this, redo);
-        connections << connect(model, &AppModel::scopeChanged, this, redo);
-        connections << connect(model->preferences(), &Preferences::unsubscribedChanged, this, redo);
-    }
+    link.follow(model, this, [this] { update(); }, {{&MailStore::snapshotsChanged, &MailStore::pendingRemovalsChanged,
+                                                      &MailStore::unsubscribingChanged, &MailStore::accountsChanged},
+                                                     {&AppModel::scopeChanged},
+                                                     {&Preferences::unsubscribedChanged}});
     Q_EMIT modelChanged();
     update();
 }
@@ -40,12 +33,14 @@ void SubscriptionsPageState::update()
 {
     const QList<Subscription> next = appModel ? appModel->store()->subscriptions(appModel->scope())
                                               : QList<Subscription>();
-    // A sender that left the list loses its row's own state; the others keep theirs.
+    // A sender that left the list loses its row's own state; the others keep theirs. A sender
+    // whose Archive All still runs keeps it too: its mail is hidden meanwhile, and a failure
+    // brings the row back while the guard against a second run must hold.
     QSet<QString> present;
     for (const Subscription &s : next)
         present.insert(s.email);
     for (auto it = locals.begin(); it != locals.end();)
-        it = present.contains(it.key()) ? std::next(it) : locals.erase(it);
+        it = present.contains(it.key()) || it->archiving ? std::next(it) : locals.erase(it);
 
     bool sameSenders = next.size() == list.size();
     for (qsizetype i = 0; sameSenders && i < next.size(); ++i)

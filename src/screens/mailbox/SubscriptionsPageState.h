@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/mailbox/SidebarModelLink.h"
 #include "model/Subscription.h"
 
 #include <QAbstractListModel>
@@ -88,7 +89,7 @@ private:
     QList<Subscription> list;
     QHash<QString, Local> locals;
     QString subtitleText;
-    QList<QMetaObject::Connection> connections;
+    SidebarModelLink link;
 };
 
 } // namespace solvane

@@ -40,9 +40,10 @@ struct PageFixture {
         QVERIFY(!user.name.isEmpty());
         int n = 0;
         for (const auto &[from, list] : inbox) {
+            const QString number = QString::number(++n);
             const QByteArray raw = ("From: " + from + "\r\nTo: " + user.name + "@example.org\r\nSubject: Issue "
-                                    + QString::number(++n) + "\r\nDate: Fri, 01 Mar 2024 12:0" + QString::number(n)
-                                    + ":00 +0000\r\nMessage-ID: <issue" + QString::number(n) + "." + user.name
+                                    + number + "\r\nDate: Fri, 01 Mar 2024 12:0" + number
+                                    + ":00 +0000\r\nMessage-ID: <issue" + number + "." + user.name
                                     + "@example.org>\r\n" + list + "Content-Type: text/plain\r\n\r\nHello\r\n")
                                        .toUtf8();
             QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), raw));
@@ -183,10 +184,16 @@ private Q_SLOTS:
                 toasts << f.model->toast()->message;
             }
         });
-        const int row = f.row(QStringLiteral("daily@list.example"));
-        f.page.archiveAll(row);
-        f.page.archiveAll(row); // a second click while the first runs is ignored
+        const Subscription daily = f.page.subscriptions().at(f.row(QStringLiteral("daily@list.example")));
+        f.page.archiveAll(f.row(daily.email));
+        // Its mail is hidden at once, the row with it; a second Archive All of the sender (the
+        // context menu's, say) while the first runs is ignored.
+        QCOMPARE(f.row(daily.email), -1);
+        QVERIFY(f.page.local(daily.email).archiving);
+        QCoro::Task<void> second = f.page.archiveAllFrom(daily);
+        QVERIFY(second.isReady());
         QTRY_COMPARE_WITH_TIMEOUT(toasts, QStringList{"Archived 2 messages from Daily"}, 15000);
+        QVERIFY(!f.page.local(daily.email).archiving);
         QCOMPARE(f.dovecot.status(f.user.name, QStringLiteral("INBOX"), QStringLiteral("messages")), 2);
         QCOMPARE(f.dovecot.status(f.user.name, QStringLiteral("Archive"), QStringLiteral("messages")), 2);
         // The sender's last inbox message went: its row went with it; the other stays.
