@@ -67,7 +67,7 @@ Item {
         contentItem: Item {
             SymbolIcon {
                 anchors.centerIn: parent
-                symbol: SidebarSymbols.icon("chevron.down")
+                symbol: SidebarLook.icon("chevron.down")
                 symbolSize: 10
                 color: Colors.ink(0.4)
                 rotation: item.chevronRotation

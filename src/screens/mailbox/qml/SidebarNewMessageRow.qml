@@ -19,7 +19,7 @@ PressableButton {
             id: icon
             x: 8 + (22 - width) / 2
             anchors.verticalCenter: parent.verticalCenter
-            symbol: SidebarSymbols.icon("square.and.pencil")
+            symbol: SidebarLook.icon("square.and.pencil")
             symbolSize: 15
             color: Colors.ink(0.95)
         }

@@ -33,22 +33,22 @@ PressableButton {
 
     background: Rectangle {
         radius: 10
-        color: Colors.ink(row.selected ? 0.11 : row.hovered ? 0.06 : 0)
+        color: Colors.ink(SidebarLook.fillOpacity(row.selected, row.hovered))
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
         Item {
             id: icon
-            x: row.indent + 8
+            x: SidebarLook.leadingPadding(row.indent)
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
             SymbolIcon {
                 anchors.centerIn: parent
                 visible: row.markProvider.length === 0
-                symbol: SidebarSymbols.icon(row.symbol)
+                symbol: SidebarLook.icon(row.symbol)
                 symbolSize: 15
-                color: Colors.ink(row.symbolQuiet ? 0.5 : 0.8)
+                color: Colors.ink(SidebarLook.symbolOpacity(row.symbolQuiet))
             }
             ProviderMarkTile {
                 id: tile
@@ -72,8 +72,8 @@ PressableButton {
             anchors { left: icon.right; leftMargin: 10; verticalCenter: parent.verticalCenter
                       right: trailing.left; rightMargin: 6 }
             text: row.title
-            font: Typeface.font(14, row.selected || row.emphasized ? Font.DemiBold : Font.Medium)
-            color: Colors.ink(row.selected ? 1 : row.quiet ? 0.55 : 0.84)
+            font: Typeface.font(14, SidebarLook.semibold(row.selected, row.emphasized) ? Font.DemiBold : Font.Medium)
+            color: Colors.ink(SidebarLook.titleOpacity(row.selected, row.quiet))
             elide: Text.ElideMiddle
             maximumLineCount: 1
             Accessible.ignored: true
@@ -96,7 +96,7 @@ PressableButton {
                 id: check
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 visible: row.trailingKind === "check"
-                symbol: SidebarSymbols.icon("checkmark")
+                symbol: SidebarLook.icon("checkmark")
                 symbolSize: 11.5
                 color: Colors.ink(0.85)
             }

@@ -20,7 +20,7 @@ Item {
     IconButton {
         anchors { right: parent.right; rightMargin: 2; verticalCenter: parent.verticalCenter }
         visible: header.canAdd
-        symbol: SidebarSymbols.icon("plus")
+        symbol: SidebarLook.icon("plus")
         label: "Add an inbox"
         size: 24
         symbolSize: 12

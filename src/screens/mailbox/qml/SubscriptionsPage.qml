@@ -34,7 +34,7 @@ Item {
                     onClicked: pageState.goBack()
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
-                        symbol: SidebarSymbols.icon("chevron.left")
+                        symbol: SidebarLook.icon("chevron.left")
                         symbolSize: 11
                         color: Colors.ink(0.6)
                     }
@@ -80,7 +80,7 @@ Item {
                     spacing: 10
                     SymbolIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        symbol: SidebarSymbols.icon("checkmark")
+                        symbol: SidebarLook.icon("checkmark")
                         symbolSize: 22
                         color: Colors.ink(0.35)
                     }

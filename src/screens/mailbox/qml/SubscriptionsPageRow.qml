@@ -94,7 +94,7 @@ Rectangle {
                 SymbolIcon {
                     visible: row.trailing === "done"
                     anchors.verticalCenter: parent.verticalCenter
-                    symbol: SidebarSymbols.icon("checkmark")
+                    symbol: SidebarLook.icon("checkmark")
                     symbolSize: 12
                     color: Colors.ink(0.5)
                 }
