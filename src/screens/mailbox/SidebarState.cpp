@@ -64,24 +64,16 @@ void SidebarState::update()
         rows = ProviderGroupRow::build(in);
     }
     groupRows->setRows(rows);
-    accountsExist = nextAccounts;
+    // An unchanged list keeps the page rows' views (and their hover state).
+    const Flags nextFlags{nextAccounts,
+                          appModel && SidebarPages::settingsSelected(appModel->section(), appModel->addingAccount()),
+                          appModel && SidebarPages::addInboxSelected(nextAccounts, appModel->addingAccount()),
+                          appModel && SidebarPages::addInboxIconQuiet(nextAccounts, appModel->addingAccount())};
+    if (nextPages == pages && nextFlags == flags)
+        return;
     pages = nextPages;
+    flags = nextFlags;
     Q_EMIT changed();
-}
-
-bool SidebarState::settingsSelected() const
-{
-    return appModel && SidebarPages::settingsSelected(appModel->section(), appModel->addingAccount());
-}
-
-bool SidebarState::addInboxSelected() const
-{
-    return appModel && SidebarPages::addInboxSelected(accountsExist, appModel->addingAccount());
-}
-
-bool SidebarState::addInboxIconQuiet() const
-{
-    return appModel && SidebarPages::addInboxIconQuiet(accountsExist, appModel->addingAccount());
 }
 
 QString SidebarState::newMessageShortcut() { return SidebarPages::newMessageShortcut(); }
@@ -104,7 +96,7 @@ void SidebarState::showPage(const QString &page)
 void SidebarState::addInbox()
 {
     // Without accounts the add-account page already shows; the row does nothing.
-    if (appModel && accountsExist)
+    if (appModel && flags.hasAccounts)
         appModel->setAddingAccount(true);
 }
 

@@ -40,11 +40,11 @@ public:
     AppModel *model() const { return appModel; }
     void setModel(AppModel *model);
 
-    bool hasAccounts() const { return accountsExist; }
+    bool hasAccounts() const { return flags.hasAccounts; }
     QVariantList pageRows() const { return pages; }
-    bool settingsSelected() const;
-    bool addInboxSelected() const;
-    bool addInboxIconQuiet() const;
+    bool settingsSelected() const { return flags.settingsSelected; }
+    bool addInboxSelected() const { return flags.addInboxSelected; }
+    bool addInboxIconQuiet() const { return flags.addInboxIconQuiet; }
     ProviderGroupRows *groups() const { return groupRows; }
     static QString newMessageShortcut();
     static QString settingsShortcut();
@@ -74,7 +74,14 @@ private:
 
     QPointer<AppModel> appModel;
     ProviderGroupRows *groupRows;
-    bool accountsExist = false;
+    struct Flags {
+        bool hasAccounts = false;
+        bool settingsSelected = false;
+        bool addInboxSelected = false;
+        bool addInboxIconQuiet = false;
+        bool operator==(const Flags &) const = default;
+    };
+    Flags flags;
     QVariantList pages;
     SidebarModelLink link;
 };

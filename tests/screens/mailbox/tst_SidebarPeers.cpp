@@ -54,10 +54,11 @@ private Q_SLOTS:
 
         sidebar.checkMail(0);
         QTRY_COMPARE_WITH_TIMEOUT(row().trailing, SidebarTrailing::ofCount(1), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(store.syncing().isEmpty(), 15000); // a check while one runs does nothing
         QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), rawMessage("bob@example.org", "Second", "y")));
         sidebar.checkMail(0);
         QTRY_COMPARE_WITH_TIMEOUT(row().trailing, SidebarTrailing::ofCount(2), 15000);
-        QTRY_VERIFY(store.syncing().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(store.syncing().isEmpty(), 15000);
         QVERIFY(!row().hasProblem);
 
         // The password stops working and the server drops the connection: the next check fails.
@@ -71,6 +72,7 @@ private Q_SLOTS:
         QVERIFY(!row().help.isEmpty());
         QTRY_COMPARE(footer.text(), QStringLiteral("1 inbox needs attention"));
         QVERIFY(footer.danger());
+        QTRY_VERIFY_WITH_TIMEOUT(store.syncing().isEmpty(), 15000);
 
         *password = user.password;
         sidebar.checkMail(0);
