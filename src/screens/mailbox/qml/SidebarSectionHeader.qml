@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Solvane.Design
+import Solvane.Mailbox
+
+// A section's title, with a plus button when the section can be added to.
+Item {
+    id: header
+    property string title
+    property bool canAdd: false
+    signal add()
+    implicitHeight: 30
+    Basic.Label {
+        anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+        text: header.title
+        font: Typeface.font(12.5, Font.DemiBold)
+        color: Colors.ink(0.42)
+        Accessible.role: Accessible.Heading
+    }
+    IconButton {
+        anchors { right: parent.right; rightMargin: 2; verticalCenter: parent.verticalCenter }
+        visible: header.canAdd
+        symbol: SidebarLook.icon("plus")
+        label: "Add an inbox"
+        size: 24
+        symbolSize: 12
+        tint: Colors.ink(0.62)
+        onColor: Colors.ink(1)
+        onClicked: header.add()
+        HelpTip { text: parent.label; shown: parent.hovered }
+    }
+}
