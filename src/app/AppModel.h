@@ -244,6 +244,9 @@ public:
     // outcome. None when nothing is held.
     std::optional<QCoro::Task<void>> commitPendingSend();
     Q_INVOKABLE void undoSend();
+    // A draft whose sending failed comes back with the failure: at once when no card is open,
+    // otherwise once the open one closes (with a toast saying so).
+    void returnFailedDraft(ComposeDraft draft, const QString &failure);
 
     // --- compose drafts (AppModelCompose.cpp) ------------------------------------------------
     Q_INVOKABLE void newMessage(const QString &to = QString());
