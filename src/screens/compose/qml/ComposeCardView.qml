@@ -110,6 +110,7 @@ Item {
         RecipientRow {
             id: toRow
             label: "To"
+            next: card.showsCopies ? ccRow.field : subjectField
             text: card.to
             showsCopiesButton: !card.showsCopies
             onEdited: (text) => card.to = text
@@ -121,6 +122,7 @@ Item {
             id: ccRow
             visible: card.showsCopies
             label: "Cc"
+            next: bccRow.field
             text: card.cc
             onEdited: (text) => card.cc = text
             onFocused: card.focusField = "cc"
@@ -130,6 +132,7 @@ Item {
             id: bccRow
             visible: card.showsCopies
             label: "Bcc"
+            next: subjectField
             text: card.bcc
             onEdited: (text) => card.bcc = text
             onFocused: card.focusField = "bcc"
@@ -142,6 +145,7 @@ Item {
             Layout.preferredHeight: 52
             Layout.leftMargin: 22; Layout.rightMargin: 22
             padding: 0
+            leftPadding: 0
             background: null
             text: card.subject
             placeholderText: "Subject"
@@ -151,6 +155,7 @@ Item {
             selectionColor: Colors.ink(0.2)
             selectedTextColor: Colors.ink(1)
             Accessible.name: "Subject"
+            KeyNavigation.tab: bodyEditor
             onTextEdited: card.subject = text
             onActiveFocusChanged: if (activeFocus) card.focusField = "subject"
         }

@@ -10,6 +10,8 @@ RowLayout {
     property string text
     property bool showsCopiesButton: false
     property alias field: input
+    // Where Tab goes from the field.
+    property Item next: null
     signal edited(string text)
     signal copiesRequested()
     signal focused()
@@ -31,12 +33,14 @@ RowLayout {
         Layout.fillWidth: true
         text: row.text
         padding: 0
+        leftPadding: 0
         background: null
         font: Typeface.body
         color: Colors.ink(0.95)
         selectionColor: Colors.ink(0.2)
         selectedTextColor: Colors.ink(1)
         Accessible.name: row.label
+        KeyNavigation.tab: row.next
         onTextEdited: row.edited(text)
         onActiveFocusChanged: if (activeFocus) row.focused()
     }
