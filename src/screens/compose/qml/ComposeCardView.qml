@@ -168,7 +168,16 @@ Item {
             Layout.leftMargin: 17; Layout.rightMargin: 17; Layout.topMargin: 12
             Basic.TextArea {
                 id: bodyEditor
-                text: card.body
+                // Set, not bound: a binding would put the cursor back at the start each time
+                // the typed text comes back through the draft.
+                Component.onCompleted: text = card.body
+                Connections {
+                    target: card
+                    function onDraftChanged() {
+                        if (bodyEditor.text !== card.body)
+                            bodyEditor.text = card.body
+                    }
+                }
                 background: null
                 padding: 0
                 leftPadding: 5; rightPadding: 5
