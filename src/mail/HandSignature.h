@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QImage>
 #include <QJsonObject>
-#include <QPainter>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -14,6 +13,8 @@
 
 #include <array>
 #include <optional>
+
+class QPainter;
 
 namespace solvane {
 

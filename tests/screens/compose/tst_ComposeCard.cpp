@@ -4,7 +4,8 @@
 
 #include "app/ModelFixture.h"
 
-#include <QBuffer>
+#include "SignaturePicture.h"
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,17 +14,6 @@ using namespace solvane;
 using namespace solvane::test;
 
 namespace {
-
-HandSignature pictureSignature()
-{
-    QImage image(60, 24, QImage::Format_ARGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return HandSignature{png, 30, 12};
-}
 
 struct CardFixture {
     ModelFixture f;
@@ -217,7 +207,7 @@ void TestComposeCard::handSignaturePreview()
     QFETCH(bool, shows);
     CardFixture c(1);
     if (stored == 1)
-        c.accounts[0].handSignature = pictureSignature();
+        c.accounts[0].handSignature = signaturePicture();
     else if (stored == 2)
         c.accounts[0].handSignature = HandSignature{QByteArray("not a picture"), 30, 12};
     c.f.store->setAccounts(c.accounts);

@@ -4,7 +4,8 @@
 
 #include "store/StoreTestSupport.h"
 
-#include <QBuffer>
+#include "SignaturePicture.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -12,17 +13,6 @@ using namespace solvane;
 using namespace solvane::test;
 
 namespace {
-
-HandSignature pictureSignature()
-{
-    QImage image(40, 20, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return HandSignature{png, 20, 10};
-}
 
 QList<Account> threeAccounts()
 {
@@ -238,7 +228,7 @@ void TestComposeRules::outgoingMessage()
     Account account = makeAccount(QStringLiteral("ann@example.org"), Provider::ID::other);
     account.senderName = senderName;
     if (stored == 1)
-        account.handSignature = pictureSignature();
+        account.handSignature = signaturePicture();
     else if (stored == 2)
         account.handSignature = HandSignature{QByteArray("\x89PNG\r\n\x1a\nbroken"), 20, 10};
 
