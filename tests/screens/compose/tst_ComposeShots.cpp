@@ -68,15 +68,20 @@ void TestComposeShots::card_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("dark");
-    for (bool dark : {false, true})
+    QTest::addColumn<bool>("rendering");
+    for (bool dark : {false, true}) {
         for (const char *kind : {"new", "reply", "forward", "error"})
-            QTest::addRow("card-%s-%s", kind, dark ? "dark" : "light") << QString::fromLatin1(kind) << dark;
+            QTest::addRow("card-%s-%s", kind, dark ? "dark" : "light") << QString::fromLatin1(kind) << dark << false;
+        // The drawn copies stand where the live controls were.
+        QTest::addRow("card-reply-rendered-%s", dark ? "dark" : "light") << QStringLiteral("reply") << dark << true;
+    }
 }
 
 void TestComposeShots::card()
 {
     QFETCH(QString, kind);
     QFETCH(bool, dark);
+    QFETCH(bool, rendering);
     Palette::instance()->setDark(dark);
     ModelFixture f;
     f.preferences->setAddSignature(true);
@@ -110,7 +115,8 @@ void TestComposeShots::card()
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData(scene("ComposeOverlay { anchors.fill: parent; model: root.app }"),
+    component.setData(scene(QByteArray("ComposeOverlay { anchors.fill: parent; model: root.app; rendering: ")
+                            + (rendering ? "true" : "false") + " }"),
                       QUrl(QStringLiteral("qrc:/shot.qml")));
     std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(f.model.get())}}));
     QVERIFY2(root, qPrintable(component.errorString()));

@@ -10,6 +10,8 @@ import Solvane.Compose
 Item {
     id: view
     property alias model: card.model
+    // Drawn into an image: live controls are replaced by drawn copies with the same texts.
+    property bool rendering: false
     readonly property ComposeCard card: card
 
     ComposeCard {
@@ -65,8 +67,15 @@ Item {
                 color: Colors.ink(0.42)
                 Layout.preferredWidth: 38
             }
+            Basic.Label {
+                visible: view.rendering
+                text: card.fromText
+                font: Typeface.callout
+                color: Colors.ink(0.9)
+            }
             Basic.Button {
                 id: chooser
+                visible: !view.rendering
                 flat: true
                 enabled: card.chooserEnabled
                 padding: 0
@@ -109,6 +118,7 @@ Item {
 
         RecipientRow {
             id: toRow
+            rendering: view.rendering
             label: "To"
             next: card.showsCopies ? ccRow.field : subjectField
             text: card.to
@@ -120,6 +130,7 @@ Item {
         Hairline { visible: card.showsCopies; Layout.fillWidth: true; Layout.leftMargin: 22; Layout.rightMargin: 22 }
         RecipientRow {
             id: ccRow
+            rendering: view.rendering
             visible: card.showsCopies
             label: "Cc"
             next: bccRow.field
@@ -130,6 +141,7 @@ Item {
         Hairline { visible: card.showsCopies; Layout.fillWidth: true; Layout.leftMargin: 22; Layout.rightMargin: 22 }
         RecipientRow {
             id: bccRow
+            rendering: view.rendering
             visible: card.showsCopies
             label: "Bcc"
             next: subjectField
@@ -139,8 +151,18 @@ Item {
         }
         Hairline { Layout.fillWidth: true; Layout.leftMargin: 22; Layout.rightMargin: 22 }
 
+        RenderedFieldText {
+            visible: view.rendering
+            Layout.fillWidth: true
+            Layout.preferredHeight: 52
+            Layout.leftMargin: 22; Layout.rightMargin: 22
+            fieldText: card.subject
+            placeholder: "Subject"
+            font: Typeface.font(19, Font.DemiBold)
+        }
         Basic.TextField {
             id: subjectField
+            visible: !view.rendering
             Layout.fillWidth: true
             Layout.preferredHeight: 52
             Layout.leftMargin: 22; Layout.rightMargin: 22
@@ -162,7 +184,21 @@ Item {
 
         Hairline { Layout.fillWidth: true; Layout.leftMargin: 22; Layout.rightMargin: 22 }
 
+        Basic.Label {
+            visible: view.rendering
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 22; Layout.rightMargin: 22; Layout.topMargin: 16
+            text: card.body
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            clip: true
+            verticalAlignment: Text.AlignTop
+            font: Typeface.font(14.5)
+            color: Colors.ink(0.9)
+        }
         Basic.ScrollView {
+            visible: !view.rendering
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 17; Layout.rightMargin: 17; Layout.topMargin: 12

@@ -8,6 +8,7 @@ Item {
     id: overlay
     property AppModel model
     property string draftID
+    property bool rendering: false
 
     Rectangle {
         anchors.fill: parent
@@ -22,6 +23,7 @@ Item {
         height: 580
         visible: overlay.model !== null && overlay.model.composing
         model: overlay.model
+        rendering: overlay.rendering
         opacity: 0
         scale: 0.98
         Component.onCompleted: { opacity = 1; scale = 1 }

@@ -12,6 +12,8 @@ Item {
     id: view
     property alias model: editor.model
     property alias accountID: editor.accountID
+    // Drawn into an image: the name field is a drawn copy and the cursor is left alone.
+    property bool rendering: false
     readonly property HandSignatureEditor editor: editor
     implicitHeight: content.implicitHeight + 48
     height: implicitHeight
@@ -106,7 +108,7 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                cursorShape: Qt.CrossCursor
+                cursorShape: view.rendering ? Qt.ArrowCursor : Qt.CrossCursor
                 preventStealing: true
                 onPressed: (mouse) => editor.dragChanged(Qt.point(mouse.x, mouse.y), Qt.size(width, height))
                 onPositionChanged: (mouse) => editor.dragChanged(Qt.point(mouse.x, mouse.y), Qt.size(width, height))
@@ -124,8 +126,19 @@ Item {
                 Layout.preferredHeight: 36
                 radius: 10
                 color: Colors.controlFill
+                Basic.Label {
+                    visible: view.rendering
+                    anchors.fill: parent
+                    leftPadding: 12; rightPadding: 12
+                    verticalAlignment: Text.AlignVCenter
+                    text: editor.name
+                    font: Typeface.body
+                    color: Colors.ink(0.92)
+                    elide: Text.ElideRight
+                }
                 Basic.TextField {
                     id: nameField
+                    visible: !view.rendering
                     anchors.fill: parent
                     leftPadding: 12; rightPadding: 12; topPadding: 0; bottomPadding: 0
                     background: null

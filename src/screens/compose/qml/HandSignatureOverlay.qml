@@ -8,6 +8,7 @@ Item {
     id: overlay
     property AppModel model
     property string accountID
+    property bool rendering: false
 
     Rectangle {
         anchors.fill: parent
@@ -21,6 +22,7 @@ Item {
         width: 560
         model: overlay.model
         accountID: overlay.accountID
+        rendering: overlay.rendering
         opacity: 0
         scale: 0.98
         Component.onCompleted: { opacity = 1; scale = 1 }

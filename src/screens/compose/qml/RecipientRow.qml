@@ -9,6 +9,8 @@ RowLayout {
     property string label
     property string text
     property bool showsCopiesButton: false
+    // Drawn into an image: the live field is replaced by a drawn copy of its text.
+    property bool rendering: false
     property alias field: input
     // Where Tab goes from the field.
     property Item next: null
@@ -28,8 +30,14 @@ RowLayout {
         color: Colors.ink(0.42)
         Layout.preferredWidth: 38
     }
+    RenderedFieldText {
+        visible: row.rendering
+        Layout.fillWidth: true
+        fieldText: row.text
+    }
     Basic.TextField {
         id: input
+        visible: !row.rendering
         Layout.fillWidth: true
         text: row.text
         padding: 0
