@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
+#include <functional>
 #include <optional>
 
 namespace solvane {

@@ -27,8 +27,10 @@ Item {
             target.forceActiveFocus()
     }
 
-    Shortcut { sequence: "Escape"; onActivated: card.discard() }
-    Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: card.canSend; onActivated: card.send() }
+    // The signature editor, when open above the card, owns Escape and Return.
+    readonly property bool onTop: card.model !== null && card.model.handSignatureAccount.length === 0
+    Shortcut { sequence: "Escape"; enabled: view.onTop; onActivated: card.discard() }
+    Shortcut { sequences: ["Ctrl+Return", "Ctrl+Enter"]; enabled: view.onTop && card.canSend; onActivated: card.send() }
 
     CardChrome { anchors.fill: parent }
 
