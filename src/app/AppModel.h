@@ -250,6 +250,9 @@ public:
     // Ends once no delivery runs (at once when none does).
     QCoro::Task<void> deliveriesSettled();
     Q_INVOKABLE void undoSend();
+    // A draft whose sending failed comes back with the failure: at once when no card is open,
+    // otherwise once the open one closes (with a toast saying so).
+    void returnFailedDraft(ComposeDraft draft, const QString &failure);
 
     // --- compose drafts (AppModelCompose.cpp) ------------------------------------------------
     Q_INVOKABLE void newMessage(const QString &to = QString());

@@ -145,16 +145,20 @@ QCoro::Task<void> AppModel::deliver(PendingSend record)
         showToast(Toast::text(QStringLiteral("Sent")), resultSeconds);
         co_return;
     }
-    ComposeDraft draft = record.draft;
+    returnFailedDraft(record.draft, *failure);
+}
+
+void AppModel::returnFailedDraft(ComposeDraft draft, const QString &failure)
+{
     draft.sendError = failure;
     if (!composeField) {
         openDraft(draft);
-        co_return;
+        return;
     }
     // The user is writing another message: the failed one opens again once that card closes.
     waitForTurn(draft);
-    showToast(Toast::text(QStringLiteral("Couldn't send “") + record.draft.subject
-                          + QStringLiteral("”: ") + *failure
+    showToast(Toast::text(QStringLiteral("Couldn't send “") + draft.subject
+                          + QStringLiteral("”: ") + failure
                           + QStringLiteral(" It opens again when you close this message.")),
               resultSeconds);
 }

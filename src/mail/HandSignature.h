@@ -14,6 +14,8 @@
 #include <array>
 #include <optional>
 
+class QPainter;
+
 namespace solvane {
 
 // An account's hand signature: a trimmed, transparent PNG (two pixels per point) and the size
@@ -70,6 +72,10 @@ QColor inkColor(HandSignature::Ink ink);
 
 // The smooth path through a stroke's points that the editor's canvas draws as well.
 QPainterPath strokePath(const QList<QPointF> &points);
+// The strokes as both the stored image and the editor's canvas draw them: a one-point stroke
+// is a dot of the line's width, longer ones the smooth path with round caps and joins.
+void paintStrokes(QPainter &painter, const QList<HandSignature::Stroke> &strokes,
+                  const QColor &colour, double lineWidth);
 // The style's script font at base size × scale, or the system font at 32 × scale when the
 // script font is not installed. Sizes are in points.
 QFont signatureFont(HandSignature::Style style, double scale);

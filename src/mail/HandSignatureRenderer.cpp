@@ -94,6 +94,25 @@ QPainterPath strokePath(const QList<QPointF> &points)
     return path;
 }
 
+void paintStrokes(QPainter &painter, const QList<HandSignature::Stroke> &strokes,
+                  const QColor &colour, double lineWidth)
+{
+    for (const HandSignature::Stroke &stroke : strokes) {
+        if (stroke.isEmpty())
+            continue;
+        if (stroke.size() == 1) {
+            // A tap is a dot as wide as the line.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawEllipse(stroke.first(), lineWidth / 2, lineWidth / 2);
+        } else {
+            painter.setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(strokePath(stroke));
+        }
+    }
+}
+
 QFont signatureFont(const QString &family, double baseSize, double scale)
 {
     QFont font;
@@ -182,20 +201,7 @@ std::optional<HandSignature> HandSignature::fromStrokes(const QList<Stroke> &str
         // The painter's y already grows downward like the view's, so the drawing keeps the
         // orientation the user saw with a plain translation; its box sits m inside each edge.
         painter.translate(m - minX, m - minY);
-        const QColor colour = inkColor(ink);
-        for (const Stroke &stroke : strokes) {
-            if (stroke.isEmpty())
-                continue;
-            if (stroke.size() == 1) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colour);
-                painter.drawEllipse(stroke.first(), lineWidth / 2, lineWidth / 2);
-            } else {
-                painter.setPen(QPen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(strokePath(stroke));
-            }
-        }
+        paintStrokes(painter, strokes, inkColor(ink), lineWidth);
     }
     return finish(*bitmap);
 }

@@ -9,10 +9,20 @@ Loader {
     property string view
     property var properties: ({})
     readonly property url location: ScreenDirectory.screen(view)
+    // What the view was last made with: a properties binding re-runs whenever anything it reads
+    // notifies (a draft's every keystroke), but only a changed value makes a new view.
+    property var loadedWith: ({})
     onLocationChanged: reload()
-    onPropertiesChanged: reload()
+    onPropertiesChanged: if (!sameAsLoaded()) reload()
     Component.onCompleted: reload()
+    function sameAsLoaded() {
+        const keys = Object.keys(properties)
+        if (keys.length !== Object.keys(loadedWith).length)
+            return false
+        return keys.every(key => properties[key] === loadedWith[key])
+    }
     function reload() {
+        loadedWith = properties
         if (location.toString().length === 0)
             source = ""
         else
