@@ -265,10 +265,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, meanwhile);
         QFETCH(QString, kind);
-        MessageSummary m = makeSummary(gmail, MailboxKind::inbox, 1, 0);
+        // A message of its own per row: one a row before parsed is already in the store and
+        // would open at once.
+        static quint32 uid = 100;
+        MessageSummary m = makeSummary(gmail, MailboxKind::inbox, ++uid, 0);
         m.snippet = QStringLiteral("snippet only");
         f->put(gmail, MailboxKind::inbox, {m});
-        QVERIFY(MailCache::saveMessage("From: a@example.org\r\nSubject: Message 1\r\n\r\nLoaded body\r\n", m));
+        QVERIFY(MailCache::saveMessage("From: a@example.org\r\nSubject: Late\r\n\r\nLoaded body\r\n", m));
         f->model->setSelectedKey(m.id());
         f->model->reply(false);
         QVERIFY(!f->model->composing()); // still loading
