@@ -2,8 +2,12 @@
 #include "mcp/ServerMode.h"
 #include "mcp/StoreTools.h"
 
+#ifdef SOLVANE_WINDOWED
+#include "app/WindowedApp.h"
+#else
 #include <QCoreApplication>
 #include <QTextStream>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -15,8 +19,12 @@ int main(int argc, char *argv[])
             return std::make_unique<solvane::StoreTools>(std::make_unique<solvane::MailStoreAccess>());
         });
 
+#ifdef SOLVANE_WINDOWED
+    return solvane::runWindowedApp(argc, argv);
+#else
     QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "Solvane " SOLVANE_VERSION ": the windowed application is not built yet. "
+    QTextStream(stderr) << "Solvane " SOLVANE_VERSION ": this build has no windowed application. "
                            "Start it with --mcp to run the mail server for assistants.\n";
     return 1;
+#endif
 }

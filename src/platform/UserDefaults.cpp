@@ -6,6 +6,14 @@
 
 namespace solvane {
 
+namespace {
+QHash<QString, QString> &arguments()
+{
+    static QHash<QString, QString> domain;
+    return domain;
+}
+} // namespace
+
 UserDefaults::UserDefaults() : UserDefaults(standardFilePath()) {}
 
 UserDefaults::UserDefaults(const QString &filePath)
@@ -27,8 +35,30 @@ void UserDefaults::registerDefaults(const QHash<QString, QVariant> &defaults)
         registered.insert(it.key(), it.value());
 }
 
+void UserDefaults::setArguments(const QStringList &list)
+{
+    arguments() = argumentDomain(list);
+}
+
+QHash<QString, QString> UserDefaults::argumentDomain(const QStringList &list)
+{
+    QHash<QString, QString> domain;
+    // The first entry is the program itself.
+    for (qsizetype i = 1; i + 1 < list.size(); ++i) {
+        const QString &option = list.at(i);
+        if (option.size() < 2 || option.front() != u'-' || option.at(1) == u'-')
+            continue;
+        domain.insert(option.mid(1), list.at(i + 1));
+        ++i;
+    }
+    return domain;
+}
+
 QVariant UserDefaults::value(const QString &key) const
 {
+    const auto argument = arguments().constFind(key);
+    if (argument != arguments().constEnd())
+        return *argument;
     const QVariant stored = settings->value(key);
     return stored.isValid() ? stored : registered.value(key);
 }

@@ -29,7 +29,15 @@ public:
 
     void registerDefaults(const QHash<QString, QVariant> &defaults);
 
-    // The stored value, else the registered one, else an invalid variant.
+    // The argument domain: "-KEY VALUE" pairs of the command line ("solvane -QFDemo YES"),
+    // read before the stored values by every instance of the process and never written, so a
+    // launch can try a setting without changing the user's. Anything else on the command line
+    // (options with two dashes, URLs, a key without a value) is skipped.
+    static void setArguments(const QStringList &arguments);
+    static QHash<QString, QString> argumentDomain(const QStringList &arguments);
+
+    // The argument domain's value, else the stored value, else the registered one, else an
+    // invalid variant.
     QVariant value(const QString &key) const;
     // Whether the key is stored (registered defaults do not count).
     bool contains(const QString &key) const;

@@ -1,0 +1,89 @@
+#include "app/WindowedApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindowController.h"
+#include "app/design/Motion.h"
+#include "app/design/Palette.h"
+#include "app/design/Symbols.h"
+#include "app/design/Typeface.h"
+#include "model/Preferences.h"
+#include "platform/DesktopSettings.h"
+#include "platform/SingleInstance.h"
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtWebEngineQuick>
+
+namespace solvane {
+namespace {
+
+// The appearance the palette shows: the user's choice, or the desktop's for "system".
+void followAppearance(Preferences *preferences, DesktopSettings *desktop)
+{
+    auto apply = [preferences, desktop] {
+        const AppAppearance choice = preferences->appearance();
+        Palette::instance()->setDark(choice == AppAppearance::dark
+                                      || (choice == AppAppearance::system && desktop->prefersDark()));
+    };
+    QObject::connect(preferences, &Preferences::appearanceApplied, desktop, apply);
+    QObject::connect(desktop, &DesktopSettings::prefersDarkChanged, desktop, apply);
+    apply();
+}
+
+} // namespace
+
+int runWindowedApp(int argc, char *argv[])
+{
+    // A screen reader reads the message only when the web engine exposes its pages, which it
+    // decides as it starts.
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Solvane"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(SOLVANE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("solvane"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    UserDefaults::setArguments(arguments);
+    QList<QUrl> urls;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments.at(i).contains(u"://"))
+            urls << SingleInstance::acceptedURLs({arguments.at(i)});
+
+    SingleInstance instance;
+    if (instance.claim(urls) == SingleInstance::Role::forwarded)
+        return 0;
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Symbols::useIconTheme();
+    QGuiApplication::setFont(Typeface::body());
+    DesktopSettings desktop;
+    Motion::instance()->setReduceMotion(desktop.reduceMotion());
+    QObject::connect(&desktop, &DesktopSettings::reduceMotionChanged, &desktop,
+                     [&desktop] { Motion::instance()->setReduceMotion(desktop.reduceMotion()); });
+
+    // The application object holds its delegate for as long as the loop runs.
+    AppDelegate delegate;
+    QObject::connect(&delegate, &AppDelegate::readyToTerminate, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::openURLs, &delegate, &AppDelegate::openURLs);
+    QObject::connect(&instance, &SingleInstance::activated, &delegate, [&delegate] {
+        const bool visible = delegate.windowController() && delegate.windowController()->window()
+                          && delegate.windowController()->window()->isVisible();
+        delegate.reopen(visible);
+    });
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            delegate.becameActive();
+    });
+
+    delegate.finishLaunching();
+    followAppearance(delegate.preferences(), &desktop);
+    delegate.openURLs(urls);
+    return app.exec();
+}
+
+} // namespace solvane

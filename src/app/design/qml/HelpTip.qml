@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Solvane.Design
+
+// The tooltip of a control, shown after the usual delay while the pointer rests on it.
+Basic.ToolTip {
+    id: tip
+    property bool shown: false
+    visible: shown && text.length > 0
+    delay: 700
+    font: Typeface.caption
+    contentItem: Text {
+        text: tip.text
+        font: tip.font
+        color: Colors.ink(0.9)
+    }
+    background: Rectangle {
+        radius: 6
+        color: Colors.card
+        border.width: 1
+        border.color: Colors.border
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import Solvane.Design
+
+// The toast layer over the whole window: the current toast's capsule at the bottom centre,
+// 22 points above the edge. A toast with a new id is a new capsule: the old one slides down
+// and fades while the new one comes up.
+Item {
+    id: layer
+    property string toastId
+    property string message
+    property string actionTitle
+    property bool hasAction: false
+    property var countdownStart
+    property var countdownEnd
+    property bool rendering: false
+    property Item current: null
+    signal actionTriggered()
+
+    onToastIdChanged: replace()
+    Component.onCompleted: replace()
+
+    function replace() {
+        if (current)
+            current.leave()
+        current = null
+        if (toastId.length === 0)
+            return
+        current = capsule.createObject(layer, {
+            message: message, actionTitle: actionTitle, hasAction: hasAction,
+            countdownStart: countdownStart, countdownEnd: countdownEnd, rendering: rendering
+        })
+    }
+
+    Component {
+        id: capsule
+        ToastCapsule {
+            id: toast
+            property bool shown: false
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: shown ? layer.height - height - 22 : layer.height
+            opacity: shown ? 1 : 0
+            Behavior on y { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            Behavior on opacity { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            Component.onCompleted: shown = true
+            onActionTriggered: layer.actionTriggered()
+            function leave() { shown = false; gone.start() }
+            Timer { id: gone; interval: Motion.standardDuration; onTriggered: toast.destroy() }
+        }
+    }
+}
