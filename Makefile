@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_PARALLEL ?= 4
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run demo bench fuzz clean
 
 all: build
 
@@ -32,8 +32,13 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
 
+# The windowed application (first-run onboarding on a fresh home).
 run: build
-	./$(BUILD)/solvane --mcp
+	./$(BUILD)/solvane
+
+# Demo mode with made-up mail: the demo flag given on the command line, never stored.
+demo: build
+	./$(BUILD)/solvane -QFDemo YES
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

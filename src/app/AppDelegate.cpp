@@ -38,6 +38,8 @@ void AppDelegate::finishLaunching()
         return;
     // 1-2: settings, appearance, the demo flag (from the argument domain too).
     preferencesField = std::make_unique<Preferences>();
+    if (env.followAppearance)
+        env.followAppearance(preferencesField.get());
     preferencesField->applyAppearance();
     const bool demo = UserDefaults().boolValue(QStringLiteral("QFDemo"));
     // 3-4: the store and the model over it.

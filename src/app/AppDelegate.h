@@ -33,6 +33,8 @@ public:
         // Builds the window for the model; empty: the real main window. Tests build none.
         std::function<MainWindowController *(AppModel *)> makeWindow;
         NewMailAnnouncing::Factory makeAnnouncer;
+        // Makes the palette follow the preferences' appearance choice from the first frame on.
+        std::function<void(Preferences *)> followAppearance;
         std::shared_ptr<Clock> clock;                     // empty: the system clock
         std::chrono::milliseconds demoPreviewDelay{1500};
         // How long a quit waits for a delivery: a delivery still running after its connection

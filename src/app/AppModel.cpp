@@ -190,7 +190,7 @@ void AppModel::setCompose(const std::optional<ComposeDraft> &draft)
     // Closing the card (or sending it) makes room for a draft whose delivery failed meanwhile.
     if (!next && !waitingDraftsField.isEmpty()) {
         next = waitingDraftsField.takeFirst();
-        ++draftsOpened;
+        ++draftRequests;
         Q_EMIT waitingDraftsChanged();
     }
     if (assign(composeField, next))

@@ -321,8 +321,8 @@ private:
     MessageListModel *serverResultListField;
     bool isSearchingServerCache = false;
     QString scopeTitleCache;
-    // Counts the drafts opened; a reply or forward still loading opens only if none came after.
-    quint64 draftsOpened = 0;
+    // Counts the drafts asked for; a reply or forward still loading opens only if none came after.
+    quint64 draftRequests = 0;
 };
 
 // The helpers of the compose drafts (AppModelCompose.cpp).

@@ -30,7 +30,7 @@ std::optional<HandSignature> AppModel::accountHandSignature(const std::optional<
 
 void AppModel::openDraft(const ComposeDraft &draft)
 {
-    ++draftsOpened;
+    ++draftRequests;
     setCompose(draft);
 }
 
@@ -56,6 +56,7 @@ void AppModel::reply(bool all)
     if (!message)
         return;
     commitPendingSend();
+    ++draftRequests;
     QCoro::Task<void> loading = openLoadedDraft(*message, true, all);
     Q_UNUSED(loading);
 }
@@ -68,6 +69,7 @@ void AppModel::forward()
     if (!message)
         return;
     commitPendingSend();
+    ++draftRequests;
     QCoro::Task<void> loading = openLoadedDraft(*message, false, false);
     Q_UNUSED(loading);
 }
@@ -76,7 +78,7 @@ QCoro::Task<void> AppModel::openLoadedDraft(MessageSummary message, bool isReply
 {
     // The model lives as long as the process; the guard covers tests that drop it early.
     QPointer<AppModel> self(this);
-    const quint64 openedBefore = draftsOpened;
+    const quint64 request = draftRequests;
     const std::optional<QUuid> openAtStart =
         composeField ? std::optional<QUuid>(composeField->id) : std::nullopt;
     std::optional<ParsedMessage> loaded;
@@ -87,16 +89,17 @@ QCoro::Task<void> AppModel::openLoadedDraft(MessageSummary message, bool isReply
     }
     if (!self)
         co_return;
-    // A draft the user opened meanwhile (a new message, another reply) is not replaced.
+    // A draft asked for or opened meanwhile (a new message, another reply, one the card put
+    // there) is not replaced: the newest request wins, and nothing the user typed is lost.
     const std::optional<QUuid> openNow =
         composeField ? std::optional<QUuid>(composeField->id) : std::nullopt;
-    if (draftsOpened != openedBefore || (openNow && openNow != openAtStart))
+    if (draftRequests != request || (openNow && openNow != openAtStart))
         co_return;
     ComposeDraft draft = isReply ? replyBody(message, loaded, all, storeField->accounts())
                                  : forwardBody(message, loaded);
     insertSignatureBlock(accountSignature(draft.accountID), draft);
     draft.handSignature = accountHandSignature(draft.accountID).has_value();
-    openDraft(draft);
+    setCompose(draft);
 }
 
 void AppModel::switchComposeAccount(const QUuid &accountID)

@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 #include <QtWebEngineQuick>
 
+#include <cstdio>
+
 namespace solvane {
 namespace {
 
@@ -66,7 +68,9 @@ int runWindowedApp(int argc, char *argv[])
                      [&desktop] { Motion::instance()->setReduceMotion(desktop.reduceMotion()); });
 
     // The application object holds its delegate for as long as the loop runs.
-    AppDelegate delegate;
+    AppDelegate::Environment environment;
+    environment.followAppearance = [&desktop](Preferences *preferences) { followAppearance(preferences, &desktop); };
+    AppDelegate delegate(environment);
     QObject::connect(&delegate, &AppDelegate::readyToTerminate, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::openURLs, &delegate, &AppDelegate::openURLs);
@@ -81,7 +85,14 @@ int runWindowedApp(int argc, char *argv[])
     });
 
     delegate.finishLaunching();
-    followAppearance(delegate.preferences(), &desktop);
+    // For the start-up benchmark: say when the first frame is on screen, then end.
+    if (qEnvironmentVariableIsSet("SOLVANE_EXIT_AFTER_FIRST_FRAME") && delegate.windowController()
+        && delegate.windowController()->window())
+        QObject::connect(delegate.windowController()->window(), &QQuickWindow::frameSwapped, &app, [] {
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }, Qt::SingleShotConnection);
     delegate.openURLs(urls);
     return app.exec();
 }

@@ -215,7 +215,8 @@ public:
 
     // --- accounts (MailStoreAccounts.cpp) -----------------------------------------------------
     // Signs in, stores the password and the account, and syncs its inbox once. Throws the
-    // sign-in test's or the keychain's error; nothing is kept then.
+    // sign-in test's or the keychain's error, or DuplicateAccount when an account with the
+    // address (in any letter case) exists or is being added; nothing is kept then.
     QCoro::Task<void> addAccount(Account account, QString password);
     void removeAccount(const QUuid &accountID);
     void rename(const QUuid &accountID, const QString &name);
@@ -351,6 +352,7 @@ private:
 
     Environment env;
     std::optional<LauncherBadge> badge; // windowed process only
+    QSet<QString> addingAddresses;      // lower case; add-account operations under way
 };
 
 } // namespace solvane

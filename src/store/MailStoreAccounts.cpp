@@ -3,11 +3,13 @@
 #include "store/MailStore.h"
 
 #include "model/Keychain.h"
+#include "store/DuplicateAccount.h"
 #include "store/KeychainFailure.h"
 
 #include <QCoroFuture>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace solvane {
 
@@ -35,11 +37,30 @@ bool MailStore::isCurrent(const QUuid &accountID, const AccountSession *session)
 QCoro::Task<void> MailStore::addAccount(Account account, QString password)
 {
     QPointer<MailStore> self(this);
+    const QString address = account.email.toLower();
+    auto isStored = [&] {
+        for (const Account &existing : accountsField)
+            if (existing.email.toLower() == address)
+                return true;
+        return false;
+    };
+    // The sign-in test takes seconds: an address already being added is refused now, and the
+    // list is checked again once the test is through, so neither a second form nor a second
+    // Connect while the first test runs ends in two accounts.
+    if (addingAddresses.contains(address) || isStored())
+        throw DuplicateAccount(account.email);
+    addingAddresses.insert(address);
+    const auto settled = qScopeGuard([&] {
+        if (self)
+            self->addingAddresses.remove(address);
+    });
     // The sign-in test comes first: until it passed, nothing is stored anywhere.
     QFuture<QString> signIn = AccountSession::verify(account, password, env.timeout);
     account.username = co_await signIn;
     if (!self)
         co_return;
+    if (isStored())
+        throw DuplicateAccount(account.email);
     if (const std::optional<KeychainError> refused = Keychain::savePassword(password, account.id))
         throw KeychainFailure(*refused);
     accountsField.append(account);

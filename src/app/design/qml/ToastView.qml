@@ -5,7 +5,7 @@ import Solvane.Design
 // 22 points above the edge. A toast with a new id is a new capsule: the old one slides down
 // and fades while the new one comes up.
 Item {
-    id: layer
+    id: toastLayer
     property string toastId
     property string message
     property string actionTitle
@@ -16,7 +16,8 @@ Item {
     property Item current: null
     signal actionTriggered()
 
-    onToastIdChanged: replace()
+    // The toast's other fields may arrive after its id: build the capsule once they all have.
+    onToastIdChanged: Qt.callLater(replace)
     Component.onCompleted: replace()
 
     function replace() {
@@ -25,7 +26,7 @@ Item {
         current = null
         if (toastId.length === 0)
             return
-        current = capsule.createObject(layer, {
+        current = capsule.createObject(toastLayer, {
             message: message, actionTitle: actionTitle, hasAction: hasAction,
             countdownStart: countdownStart, countdownEnd: countdownEnd, rendering: rendering
         })
@@ -37,12 +38,12 @@ Item {
             id: toast
             property bool shown: false
             anchors.horizontalCenter: parent.horizontalCenter
-            y: shown ? layer.height - height - 22 : layer.height
+            y: shown ? toastLayer.height - height - 22 : toastLayer.height
             opacity: shown ? 1 : 0
             Behavior on y { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
             Behavior on opacity { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
             Component.onCompleted: shown = true
-            onActionTriggered: layer.actionTriggered()
+            onActionTriggered: toastLayer.actionTriggered()
             function leave() { shown = false; gone.start() }
             Timer { id: gone; interval: Motion.standardDuration; onTriggered: toast.destroy() }
         }

@@ -1,0 +1,32 @@
+// The yardstick of the start-up benchmark: the least a Qt Quick program with a web view must do
+// before its first frame, started exactly as the mail program is.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtWebEngineQuick>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData(R"(
+        import QtQuick
+        import QtWebEngine
+        Window {
+            width: 1280; height: 800; visible: true
+            WebEngineView { anchors.fill: parent }
+        }
+    )");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        std::fputs("first frame\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }, Qt::SingleShotConnection);
+    return app.exec();
+}

@@ -1,0 +1,142 @@
+// The real main window on a throwaway X server: its title and sizes, the frame kept across
+// launches, closing that only hides, and screenshots of the root view in light and dark.
+#include "ManualClock.h"
+#include "Screenshot.h"
+#include "app/AppDelegate.h"
+#include "app/AppModel.h"
+#include "app/MainWindowController.h"
+#include "app/design/Motion.h"
+#include "app/design/Palette.h"
+#include "app/design/Symbols.h"
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace solvane;
+
+namespace {
+
+std::unique_ptr<AppDelegate> launch(std::shared_ptr<test::ManualClock> clock)
+{
+    AppDelegate::Environment environment;
+    environment.clock = std::move(clock);
+    environment.storeIsWindowProcess = false;
+    auto delegate = std::make_unique<AppDelegate>(environment);
+    delegate->finishLaunching();
+    return delegate;
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        UserDefaults::setArguments({QStringLiteral("solvane"), QStringLiteral("-QFDemo"), QStringLiteral("YES")});
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        Symbols::useIconTheme();
+        Motion::instance()->setReduceMotion(true);
+    }
+
+    void windowAndFrame()
+    {
+        auto clock = std::make_shared<test::ManualClock>();
+        QRect moved;
+        {
+            auto delegate = launch(clock);
+            QQuickWindow *window = delegate->windowController()->window();
+            QVERIFY(window);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(window->title(), QStringLiteral("Solvane"));
+            QCOMPARE(window->size(), QSize(1280, 800));
+            QCOMPARE(window->minimumSize(), QSize(1060, 620));
+            // First launch: centred on the screen.
+            const QPoint centre = window->screen()->availableGeometry().center();
+            QVERIFY((window->geometry().center() - centre).manhattanLength() <= 2);
+
+            // Closing only hides; the application keeps running and the window comes back.
+            QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+            window->close();
+            QTRY_VERIFY(!window->isVisible());
+            QCOMPARE(quit.count(), 0);
+            delegate->reopen(false);
+            QTRY_VERIFY(window->isVisible());
+            QCOMPARE(delegate->windowController()->window(), window);
+
+            moved = QRect(30, 40, 1100, 700);
+            window->setGeometry(moved);
+            // Saved once the move comes to rest.
+            QTRY_COMPARE(UserDefaults().value(QStringLiteral("QuenfoldWindow")).toString(),
+                         MainWindowController::frameText(moved));
+        }
+        auto again = launch(clock);
+        QQuickWindow *window = again->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->geometry(), moved);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        UserDefaults().setValue(QStringLiteral("QuenfoldWindow"), QString());
+        Palette::instance()->setDark(dark);
+        auto clock = std::make_shared<test::ManualClock>();
+        CountdownClockFixed fixed(clock->now().addSecs(5));
+        auto delegate = launch(clock);
+        AppModel *model = delegate->model();
+        // The undo-send toast, half way through its countdown.
+        Account account;
+        account.id = QUuid::createUuid();
+        account.email = QStringLiteral("ann@example.org");
+        ComposeDraft draft;
+        draft.subject = QStringLiteral("Dinner");
+        model->send(OutgoingMessage{}, account, draft);
+        QVERIFY(model->hasToast());
+        QString why;
+        QVERIFY2(testing::grabAndKeep(delegate->windowController()->window(), QSize(1280, 800),
+                                      dark ? "main-window-dark" : "main-window-light", &why),
+                 qPrintable(why));
+        model->undoSend();
+    }
+
+private:
+    // The countdown ring reads its own clock: hold it at one moment for the picture.
+    struct CountdownClockFixed {
+        explicit CountdownClockFixed(const QDateTime &at);
+        ~CountdownClockFixed();
+    };
+};
+
+#include "app/design/CountdownTimeline.h"
+
+tst_MainWindow::CountdownClockFixed::CountdownClockFixed(const QDateTime &at)
+{
+    CountdownTimeline::setClock([at] { return at; });
+}
+
+tst_MainWindow::CountdownClockFixed::~CountdownClockFixed()
+{
+    CountdownTimeline::setClock({});
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"
