@@ -93,13 +93,13 @@ Rectangle {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        width: 380
         visible: row.logic.confirmsRemoval
         title: row.logic.removalTitle
         onClosed: row.logic.confirmsRemoval = false
         contentItem: Label {
             text: row.logic.removalMessage
             wrapMode: Text.Wrap
-            width: 320
         }
         footer: DialogButtonBox {
             Button { text: row.logic.cancelTitle; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
