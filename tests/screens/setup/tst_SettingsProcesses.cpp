@@ -1,10 +1,15 @@
-// The settings page against real programs: the copied command line pasted into a POSIX shell
-// with a hostile executable path, and the permission switch read by a running server-mode
-// process at each of its calls.
+// The settings page against real programs: removing an inbox against the keyring and the file
+// system, the copied command line pasted into a POSIX shell with a hostile executable path,
+// and the permission switch read by a running server-mode process at each of its calls.
 #include "screens/setup/ClaudeSection.h"
+#include "screens/setup/SettingsInboxRow.h"
+#include "screens/setup/SettingsPage.h"
+#include "model/Keychain.h"
+#include "store/MailStore.h"
 #include "model/Account.h"
 #include "model/MailCache.h"
 #include "model/Preferences.h"
+#include "model/KeyringPeer.h"
 #include "support/PrivateHome.h"
 
 #include <QDir>
@@ -40,6 +45,28 @@ QJsonObject replyTo(QProcess &process, int id, QByteArray &buffer)
 }
 
 // A call's text: its first content block (a tool's failure comes back the same way).
+// The keyring items of an account, as the desktop's own tool finds them.
+QByteArray keyringItems(const QUuid &id)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("service"), QStringLiteral("app.solvane.mac"),
+                                               QStringLiteral("account"), Keychain::accountText(id)});
+    tool.waitForFinished();
+    return tool.readAllStandardOutput() + tool.readAllStandardError();
+}
+
+Account account(const QString &email)
+{
+    Account account;
+    account.id = QUuid::createUuid();
+    account.email = email;
+    account.username = email;
+    account.imap = ServerSettings{QStringLiteral("127.0.0.1"), 1, ConnectionSecurity::tls};
+    account.smtp = account.imap;
+    return account;
+}
+
 QString callText(const QJsonObject &reply)
 {
     if (reply.contains("error"))
@@ -58,6 +85,44 @@ private Q_SLOTS:
         QVERIFY(testing::usePrivateHome(home, environment));
         // No keyring: nothing here reads a password.
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    }
+
+    void removingAnInboxForgetsItsPasswordAndCopies()
+    {
+        QVERIFY2(keyringpeer::use("unlocked"), "the keyring fixture is not running");
+        const Account gone = account(QStringLiteral("gone@example.test"));
+        const Account kept = account(QStringLiteral("kept@example.test"));
+        QVERIFY(!Keychain::savePassword(QStringLiteral("first secret"), gone.id));
+        QVERIFY(!Keychain::savePassword(QStringLiteral("second secret"), kept.id));
+        QVERIFY(!MailCache::saveAccounts({gone, kept}));
+        for (const Account &a : {gone, kept}) {
+            QVERIFY(QDir().mkpath(MailCache::messageFolder(a.id)));
+            QFile copy(MailCache::messageFolder(a.id) + QStringLiteral("/1.eml"));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write("Subject: kept here\r\n\r\nbody\r\n");
+        }
+        QVERIFY(keyringItems(gone.id).contains("first secret"));
+
+        Preferences preferences;
+        MailStore store(&preferences, false);
+        QCOMPARE(store.accounts().size(), 2);
+        SettingsPage page;
+        page.setStore(&store);
+        SettingsInboxRow *row = page.inboxRow(gone.id.toString(QUuid::WithoutBraces));
+        QVERIFY(row);
+        row->setConfirmsRemoval(true);
+        row->remove();
+
+        QCOMPARE(page.accountIDs(), QStringList{kept.id.toString(QUuid::WithoutBraces)});
+        QTRY_VERIFY(!keyringItems(gone.id).contains("first secret"));
+        QVERIFY(keyringItems(kept.id).contains("second secret"));
+        QVERIFY(!QDir(MailCache::messageFolder(gone.id)).exists());
+        QVERIFY(QDir(MailCache::messageFolder(kept.id)).exists());
+        MailCache::waitForWrites();
+        const QList<Account> saved = MailCache::loadAccounts().accounts;
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().id, kept.id);
+        store.removeAccount(kept.id);
     }
 
     void pastedCommandRunsOnlyTheProgram_data()
@@ -105,13 +170,7 @@ private Q_SLOTS:
 
     void permissionSwitchReachesARunningServer()
     {
-        Account account;
-        account.id = QUuid::createUuid();
-        account.email = QStringLiteral("ada@example.test");
-        account.username = account.email;
-        account.imap = ServerSettings{QStringLiteral("127.0.0.1"), 1, ConnectionSecurity::tls};
-        account.smtp = account.imap;
-        QVERIFY(!MailCache::saveAccounts({account}));
+        QVERIFY(!MailCache::saveAccounts({account(QStringLiteral("ada@example.test"))}));
         Preferences preferences;
         preferences.setClaudeCanChangeMail(false);
 
