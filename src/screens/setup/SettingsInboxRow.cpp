@@ -1,5 +1,6 @@
 #include "screens/setup/SettingsInboxRow.h"
 
+#include "screens/setup/StoredAccount.h"
 #include "store/MailStore.h"
 
 namespace solvane {
@@ -16,11 +17,7 @@ SettingsInboxRow::SettingsInboxRow(MailStore *store, const QUuid &accountID, QOb
 
 std::optional<Account> SettingsInboxRow::account() const
 {
-    if (store)
-        for (const Account &account : store->accounts())
-            if (account.id == id)
-                return account;
-    return std::nullopt;
+    return storedAccount(store, id);
 }
 
 QString SettingsInboxRow::providerID() const

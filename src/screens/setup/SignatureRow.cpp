@@ -1,6 +1,7 @@
 #include "screens/setup/SignatureRow.h"
 
 #include "app/AppModel.h"
+#include "screens/setup/StoredAccount.h"
 #include "store/MailStore.h"
 
 #include <QImage>
@@ -19,11 +20,7 @@ SignatureRow::SignatureRow(MailStore *store, AppModel *model, const QUuid &accou
 
 std::optional<Account> SignatureRow::account() const
 {
-    if (store)
-        for (const Account &account : store->accounts())
-            if (account.id == id)
-                return account;
-    return std::nullopt;
+    return storedAccount(store, id);
 }
 
 QString SignatureRow::providerID() const

@@ -147,7 +147,7 @@ Item {
                 kind: "secondary"
                 pillHeight: 32
                 text: pageLogic.texts.showMe
-                onClicked: pageLogic.previewNotch(page.Window.window ? page.Window.window.mainMenu : null)
+                onClicked: pageLogic.previewNotch(page.Window.window && page.Window.window.mainMenu ? page.Window.window.mainMenu : null)
             }
         }
     }
@@ -225,8 +225,15 @@ Item {
                     delegate: Row {
                         required property string modelData
                         spacing: 8
-                        Label { text: pageLogic.texts.privacyDot; color: Colors.ink(0.4); Accessible.ignored: true }
                         Label {
+                            // On the text's first baseline.
+                            anchors.baseline: line.baseline
+                            text: pageLogic.texts.privacyDot
+                            color: Colors.ink(0.4)
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            id: line
                             width: column.width - 16
                             text: modelData
                             font: Typeface.callout

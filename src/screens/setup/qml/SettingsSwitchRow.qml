@@ -34,6 +34,10 @@ Item {
         anchors { right: parent.right; top: parent.top; topMargin: 2 }
         label: row.title
         isOn: row.isOn
-        onToggled: value => row.toggled(value)
+        // The switch flips itself; the binding comes back so a change made elsewhere shows.
+        onToggled: value => {
+            row.toggled(value)
+            toggle.isOn = Qt.binding(() => row.isOn)
+        }
     }
 }
