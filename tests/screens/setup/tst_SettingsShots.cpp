@@ -1,17 +1,22 @@
 // The whole settings page drawn into an image in each appearance, over inboxes with a
 // nickname, a problem, a text signature and a hand signature; checked for a drawn page and a
-// clean load (no QML warning), and for the tall page being drawn whole.
+// clean load (no QML warning), and for the tall page being drawn whole. Then the name field
+// typed into for real: Return commits, Escape cancels and the focus loss after it commits
+// nothing.
 #include "SetupTestSupport.h"
 #include "app/AppModel.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
 #include "app/design/Symbols.h"
 #include "model/Preferences.h"
+#include "screens/setup/SettingsInboxRow.h"
+#include "screens/setup/SettingsPage.h"
 #include "store/MailStore.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,6 +45,18 @@ QByteArray handPNG()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// An item by object name anywhere under `item`, through the visual tree (views that loaders
+// and repeaters make are not QObject children).
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -112,6 +129,62 @@ private Q_SLOTS:
         const QImage image = window->grabWindow();
         QVERIFY2(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 24, "the picture is nearly blank");
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    void renameByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("nickname");
+        QTest::newRow("return") << int(Qt::Key_Return) << "Work";
+        QTest::newRow("escape") << int(Qt::Key_Escape) << "Home";
+    }
+
+    void renameByKeys()
+    {
+        QFETCH(int, key);
+        Palette::instance()->setDark(false);
+        Preferences preferences;
+        MailStore store(&preferences, true);
+        const Account account = test::stored(QStringLiteral("ada@gmail.com"), Provider::ID::gmail, QStringLiteral("Home"));
+        store.setAccounts({account});
+        AppModel app(&store, &preferences);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Window\nimport Solvane.App\nimport Solvane.Setup\n"
+                          "Window { id: root; property AppModel app; width: 780; height: 900; visible: true\n"
+                          " SettingsPage { anchors.fill: parent; model: root.app }\n}\n",
+                          QUrl(QStringLiteral("qrc:/rename.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *page = root->findChild<SettingsPage *>();
+        QVERIFY(page);
+        SettingsInboxRow *row = page->inboxRow(account.id.toString(QUuid::WithoutBraces));
+        QVERIFY(row);
+
+        row->toggleRename();
+        QQuickItem *field = findItem(window->contentItem(), QStringLiteral("nameField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Home"));
+        // Keys go straight to the field: no window manager makes the test window active.
+        auto press = [field](int code, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {}) {
+            QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
+            QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
+            QCoreApplication::sendEvent(field, &down);
+            QCoreApplication::sendEvent(field, &up);
+        };
+        press(Qt::Key_A, QString(), Qt::ControlModifier);
+        for (QChar c : QStringLiteral("Work"))
+            press(c.toUpper().unicode(), QString(c));
+        QCOMPARE(row->draftName(), QStringLiteral("Work"));
+        press(key);
+        // The field goes away and loses the focus; that commits nothing more.
+        QTRY_VERIFY(!field->isVisible());
+        QVERIFY(!row->renaming());
+        QTEST(store.accounts().first().nickname.value_or(QString()), "nickname");
     }
 
 private:

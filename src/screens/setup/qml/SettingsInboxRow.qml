@@ -35,6 +35,7 @@ Rectangle {
             }
             TextField {
                 id: nameField
+                objectName: "nameField"
                 visible: row.logic.renaming
                 width: parent.width
                 padding: 0
