@@ -108,7 +108,12 @@ QStringList SettingsPage::items() const
 
 bool SettingsPage::siblingInstalled() const
 {
-    const auto find = desktopField.findApplication ? desktopField.findApplication : installedApplication;
+    // Asked afresh each time: nothing tells the page when an application is installed.
+    auto find = desktopField.findApplication;
+    if (!find && app())
+        find = app()->environment().desktop.findApplication; // the model's own desktop, in tests
+    if (!find)
+        find = installedApplication;
     return !find(siblingAppDesktopID()).isEmpty();
 }
 
