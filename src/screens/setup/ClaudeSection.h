@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,7 @@ class ClaudeSection : public SetupViewState
     Q_PROPERTY(QString copyTitle READ copyTitle CONSTANT)
     Q_PROPERTY(QString pickFileTitle READ pickFileTitle CONSTANT)
     Q_PROPERTY(QString pickFolderTitle READ pickFolderTitle CONSTANT)
+    Q_PROPERTY(QStringList fileFilters READ fileFilters CONSTANT)
     Q_PROPERTY(QString switchTitle READ switchTitle CONSTANT)
     Q_PROPERTY(QString switchDescription READ switchDescription CONSTANT)
 
@@ -35,6 +37,11 @@ public:
     // The two pickers behind "Add to Claude Desktop…": the settings file, or its folder.
     static QString pickFileTitle() { return QStringLiteral("Choose the Settings File…"); }
     static QString pickFolderTitle() { return QStringLiteral("Choose Its Folder…"); }
+    // The file picker's filters: the settings file by name first, any JSON file second.
+    static QStringList fileFilters()
+    {
+        return {QStringLiteral("Claude settings (claude_desktop_config.json)"), QStringLiteral("JSON (*.json)")};
+    }
     static QString copyTitle() { return QStringLiteral("Copy Claude Code Command"); }
     static QString switchTitle() { return QStringLiteral("Let Claude archive, star and mark mail"); }
     static QString switchDescription()

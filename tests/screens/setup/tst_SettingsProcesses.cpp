@@ -1,15 +1,17 @@
-// The settings page against real programs: removing an inbox against the keyring and the file
-// system, the copied command line pasted into a POSIX shell with a hostile executable path,
-// and the permission switch read by a running server-mode process at each of its calls.
+// The settings page against real programs: removing an inbox against the keyring, the file
+// system and the test mail server; the copied command line pasted into a POSIX shell with a
+// hostile executable path; the permission switch read by a running server-mode process at
+// each of its calls.
+#include "Peers.h"
+#include "model/Account.h"
+#include "model/Keychain.h"
+#include "model/KeyringPeer.h"
+#include "model/MailCache.h"
+#include "model/Preferences.h"
 #include "screens/setup/ClaudeSection.h"
 #include "screens/setup/SettingsInboxRow.h"
 #include "screens/setup/SettingsPage.h"
-#include "model/Keychain.h"
 #include "store/MailStore.h"
-#include "model/Account.h"
-#include "model/MailCache.h"
-#include "model/Preferences.h"
-#include "model/KeyringPeer.h"
 #include "support/PrivateHome.h"
 
 #include <QDir>
@@ -90,9 +92,16 @@ private Q_SLOTS:
     void removingAnInboxForgetsItsPasswordAndCopies()
     {
         QVERIFY2(keyringpeer::use("unlocked"), "the keyring fixture is not running");
-        const Account gone = account(QStringLiteral("gone@example.test"));
+        // The inbox that goes is a real mailbox on the test server, with mail in it.
+        testing::Dovecot dovecot;
+        QVERIFY2(dovecot.valid(), "the dovecot fixture has not run");
+        const testing::Dovecot::User user = dovecot.freshUser();
+        QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), "From: a@example.org\r\nSubject: Stays\r\n\r\nHi\r\n"));
+        Account gone = account(user.name + QStringLiteral("@example.test"));
+        gone.username = user.name;
+        gone.imap = ServerSettings{QStringLiteral("127.0.0.1"), dovecot.port, ConnectionSecurity::tls};
         const Account kept = account(QStringLiteral("kept@example.test"));
-        QVERIFY(!Keychain::savePassword(QStringLiteral("first secret"), gone.id));
+        QVERIFY(!Keychain::savePassword(user.password, gone.id));
         QVERIFY(!Keychain::savePassword(QStringLiteral("second secret"), kept.id));
         QVERIFY(!MailCache::saveAccounts({gone, kept}));
         for (const Account &a : {gone, kept}) {
@@ -101,7 +110,7 @@ private Q_SLOTS:
             QVERIFY(copy.open(QIODevice::WriteOnly));
             copy.write("Subject: kept here\r\n\r\nbody\r\n");
         }
-        QVERIFY(keyringItems(gone.id).contains("first secret"));
+        QVERIFY(keyringItems(gone.id).contains(user.password.toUtf8()));
 
         Preferences preferences;
         MailStore store(&preferences, false);
@@ -114,7 +123,7 @@ private Q_SLOTS:
         row->remove();
 
         QCOMPARE(page.accountIDs(), QStringList{kept.id.toString(QUuid::WithoutBraces)});
-        QTRY_VERIFY(!keyringItems(gone.id).contains("first secret"));
+        QTRY_VERIFY(!keyringItems(gone.id).contains(user.password.toUtf8()));
         QVERIFY(keyringItems(kept.id).contains("second secret"));
         QVERIFY(!QDir(MailCache::messageFolder(gone.id)).exists());
         QVERIFY(QDir(MailCache::messageFolder(kept.id)).exists());
@@ -122,6 +131,8 @@ private Q_SLOTS:
         const QList<Account> saved = MailCache::loadAccounts().accounts;
         QCOMPARE(saved.size(), 1);
         QCOMPARE(saved.first().id, kept.id);
+        // Its mail stays on the server.
+        QCOMPARE(dovecot.status(user.name, QStringLiteral("INBOX"), QStringLiteral("messages")), 1);
         store.removeAccount(kept.id);
     }
 

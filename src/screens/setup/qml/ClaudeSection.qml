@@ -59,7 +59,7 @@ Column {
     FileDialog {
         id: fileDialog
         currentFolder: logic.startFolder
-        nameFilters: ["claude_desktop_config.json (claude_desktop_config.json)", "JSON (*.json)"]
+        nameFilters: logic.fileFilters
         onAccepted: logic.addToClaudeDesktop(selectedFile)
     }
 }
