@@ -1,7 +1,7 @@
 // The whole settings page drawn into an image in each appearance, over inboxes with a
 // nickname, a problem, a text signature and a hand signature; checked for a drawn page and a
-// clean load (no QML warning), and for the tall page being drawn whole. Then the name field
-// typed into for real: Return commits, Escape cancels and the focus loss after it commits
+// clean load (no QML warning), and for the tall page being drawn whole. Then the page as the
+// main window's page switch loads it, its name field typed into for real: Return commits, Escape cancels and the focus loss after it commits
 // nothing.
 #include "SetupTestSupport.h"
 #include "app/AppModel.h"
@@ -153,13 +153,16 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport QtQuick.Window\nimport Solvane.App\nimport Solvane.Setup\n"
                           "Window { id: root; property AppModel app; width: 780; height: 900; visible: true\n"
-                          " SettingsPage { anchors.fill: parent; model: root.app }\n}\n",
+                          " PageSwitch { anchors.fill: parent; model: root.app; page: \"settings\" }\n}\n",
                           QUrl(QStringLiteral("qrc:/rename.qml")));
         std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
         QVERIFY2(root, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto *page = root->findChild<SettingsPage *>();
+        // The main window's page switch finds the view by name and hands it the model.
+        QQuickItem *view = findItem(window->contentItem(), QStringLiteral("settingsPage"));
+        QVERIFY(view);
+        auto *page = view->findChild<SettingsPage *>();
         QVERIFY(page);
         SettingsInboxRow *row = page->inboxRow(account.id.toString(QUuid::WithoutBraces));
         QVERIFY(row);

@@ -8,6 +8,7 @@ import Solvane.Setup
 // each drawn by its component below.
 Item {
     id: page
+    objectName: "settingsPage"
     property AppModel model: null
     property bool rendering: false
     readonly property real contentHeight: column.implicitHeight + 54 + 40
