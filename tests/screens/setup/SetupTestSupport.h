@@ -2,6 +2,10 @@
 
 #include "model/Account.h"
 
+#include <QDir>
+#include <QImage>
+#include <QSet>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -33,6 +37,20 @@ inline bool useTemporaryHome(const QTemporaryDir &home)
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     return true;
+}
+
+// Saves a drawn view under `folder` by the test's data tag; answers how many colours a coarse
+// sample of it holds (a nearly blank picture has few).
+inline int saveShot(const QImage &image, const QString &folder)
+{
+    QDir().mkpath(folder);
+    if (!image.save(folder + QStringLiteral("/%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))))
+        return 0;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
 }
 
 } // namespace solvane::test

@@ -157,13 +157,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QImage image = window->grabWindow();
         QCOMPARE(image.size() / image.devicePixelRatio(), size);
-        QDir().mkpath(QStringLiteral(SHOTS_DIR));
-        QVERIFY(image.save(QStringLiteral(SHOTS_DIR "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        QVERIFY2(colours.size() >= 24, "the picture is nearly blank");
+        QVERIFY2(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 24, "the picture is nearly blank");
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
