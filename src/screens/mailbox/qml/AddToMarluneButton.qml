@@ -31,6 +31,6 @@ SymbolPill {
         width: 280
         padding: 18
         background: Rectangle { color: Colors.card; radius: 12; border.color: Colors.ink(0.1) }
-        contentItem: MarlunePromo { compact: true; appModel: button.appModel }
+        contentItem: MarlunePromo { compact: true; model: button.appModel }
     }
 }

@@ -8,7 +8,9 @@ import Solvane.Mailbox
 // The sibling app's card: in the button's popover (compact) and on the settings page.
 ColumnLayout {
     id: promo
-    required property AppModel appModel
+    // Other screens place it by name and hand it the model as `model`.
+    required property AppModel model
+    readonly property AppModel appModel: model
     property bool compact: false
     spacing: 10
 
