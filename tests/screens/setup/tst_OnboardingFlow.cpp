@@ -116,7 +116,8 @@ class TestOnboardingFlow : public QObject
             QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(over.x()),
                              QString::number(over.y()), QStringLiteral("click"),
                              middle.y() < 0 ? QStringLiteral("4") : QStringLiteral("5")}));
-            QTest::qWait(50); // the wheel's scroll settles
+            QTRY_VERIFY_WITH_TIMEOUT(item->mapToItem(flickable, QPointF(item->width() / 2, item->height() / 2)) != middle,
+                                     uiWait);
         }
         QFAIL("the item never scrolled into sight");
     }
@@ -127,6 +128,8 @@ class TestOnboardingFlow : public QObject
         QTRY_VERIFY2_WITH_TIMEOUT(items(name).size() > index, qPrintable(name), uiWait);
         QQuickItem *item = items(name).at(index);
         reveal(item);
+        if (QTest::currentTestFailed())
+            return;
         // A step fades in while it rises into place: aim once it is fully shown and still.
         QTRY_VERIFY_WITH_TIMEOUT(shownOpacity(item) > 0.999, uiWait);
         QPointF before;
@@ -140,6 +143,8 @@ class TestOnboardingFlow : public QObject
     void fill(const QString &name, const QString &text, int index = 0)
     {
         click(name, index);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(window()->activeFocusItem() && accessibleName(window()->activeFocusItem()) == name,
                                  uiWait);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
@@ -149,8 +154,7 @@ class TestOnboardingFlow : public QObject
 
     void launch()
     {
-        AppDelegate::Environment environment;
-        app = std::make_unique<AppDelegate>(environment);
+        app = std::make_unique<AppDelegate>(AppDelegate::Environment{});
         app->finishLaunching();
         QVERIFY(window());
         QVERIFY(QTest::qWaitForWindowActive(window(), uiWait));
