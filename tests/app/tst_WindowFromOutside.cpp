@@ -24,6 +24,14 @@ class tst_WindowFromOutside : public QObject
             return {};
         return QString::fromUtf8(process.readAllStandardOutput());
     }
+    // Keys typed from outside reach the window the manager has made active; a busy machine
+    // can take a while to get there.
+    bool activate(const QString &id)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong()
+            == id.trimmed().toULongLong();
+    }
     // The id of the program's visible main window, or empty.
     QString mainWindow()
     {
@@ -78,7 +86,7 @@ private Q_SLOTS:
         QVERIFY2(name.contains(QStringLiteral("\"Solvane\"")), qPrintable(name));
 
         // The window manager's close only hides the window; the program keeps running.
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        QTRY_VERIFY_WITH_TIMEOUT(activate(id), 10000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().isEmpty(), 10000);
         QCOMPARE(solvane.state(), QProcess::Running);
@@ -95,7 +103,7 @@ private Q_SLOTS:
                     .contains(QString::number(solvane.processId())));
 
         // Ctrl+Q with nothing held for undo ends the program at once.
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        QTRY_VERIFY_WITH_TIMEOUT(activate(id), 10000);
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("ctrl+q")});
         QVERIFY(solvane.state() == QProcess::NotRunning || solvane.waitForFinished(20000));
         QCOMPARE(solvane.exitStatus(), QProcess::NormalExit);
