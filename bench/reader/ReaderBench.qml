@@ -7,5 +7,5 @@ Item {
     required property AppModel appModel
     width: 900
     height: 720
-    ReaderArea { anchors.fill: parent; appModel: root.appModel }
+    ReaderArea { anchors.fill: parent; model: root.appModel }
 }

@@ -9,9 +9,14 @@ Rectangle {
     width: 900
     height: 720
     color: Colors.windowBase
-    ReaderArea {
-        objectName: "area"
+    // The main window's content panel, which the reader lies on.
+    Rectangle {
         anchors.fill: parent
-        model: root.appModel
+        color: Colors.panelFill
+        ReaderArea {
+            objectName: "area"
+            anchors.fill: parent
+            model: root.appModel
+        }
     }
 }

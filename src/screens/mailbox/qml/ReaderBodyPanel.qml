@@ -10,6 +10,8 @@ Rectangle {
     id: panel
     required property ReaderViewModel viewModel
     property bool rendering: false
+    // What the panel lies on: the main window's content panel over the window.
+    property color backdrop: Qt.tint(Colors.windowBase, Colors.panelFill)
     color: Colors.paper
     radius: 16
     clip: true
@@ -82,5 +84,32 @@ Rectangle {
         anchors.topMargin: 10
         visible: panel.viewModel.showsRemoteImagesBar
         onShowImages: panel.viewModel.showImages()
+    }
+
+    // The web engine's item ignores the rounded clip, so each corner outside the radius is
+    // painted over in the colour the panel lies on.
+    Repeater {
+        model: 4
+        Canvas {
+            required property int index
+            readonly property color fill: panel.backdrop
+            width: panel.radius
+            height: panel.radius
+            x: index === 1 || index === 2 ? panel.width - width : 0
+            y: index >= 2 ? panel.height - height : 0
+            rotation: index * 90
+            onFillChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.fillStyle = fill
+                ctx.beginPath()
+                ctx.moveTo(0, 0)
+                ctx.lineTo(width, 0)
+                ctx.arc(width, height, width, -Math.PI / 2, Math.PI, true)
+                ctx.closePath()
+                ctx.fill()
+            }
+        }
     }
 }
