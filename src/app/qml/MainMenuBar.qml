@@ -80,9 +80,9 @@ MenuBar {
     }
 
     Component.onCompleted: {
-        for (const spec of mainMenu.menus) {
-            const menu = menuComponent.createObject(null, { title: spec.title })
-            for (const line of spec.items) {
+        for (const group of mainMenu.menus) {
+            const menu = menuComponent.createObject(null, { title: group.title })
+            for (const line of group.items) {
                 menu.addItem(line.separator
                              ? separator.createObject(null)
                              : entry.createObject(null, { command: line.command, shortcutText: line.shortcut }))
