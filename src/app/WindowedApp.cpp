@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtWebEngineQuick>
 
 #include <cstdio>
 
