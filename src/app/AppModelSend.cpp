@@ -157,8 +157,9 @@ void AppModel::returnFailedDraft(ComposeDraft draft, const QString &failure)
     }
     // The user is writing another message: the failed one opens again once that card closes.
     waitForTurn(draft);
+    const bool closed = failure.endsWith(u'.') || failure.endsWith(u'!') || failure.endsWith(u'?');
     showToast(Toast::text(QStringLiteral("Couldn't send “") + draft.subject
-                          + QStringLiteral("”: ") + failure
+                          + QStringLiteral("”: ") + failure + (closed ? QString() : QStringLiteral("."))
                           + QStringLiteral(" It opens again when you close this message.")),
               resultSeconds);
 }

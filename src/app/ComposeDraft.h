@@ -33,7 +33,7 @@ struct ComposeDraft
     Q_PROPERTY(QString sendError READ sendErrorText)
 
 public:
-    // `newMessage` stands for a plain new message ("new" is a C++ keyword).
+    // `newMessage` is the kind named "new" everywhere else: a C++ keyword.
     enum class Kind { newMessage, reply, forward };
     Q_ENUM(Kind)
 

@@ -194,6 +194,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.model->waitingDraftCount(), 1, 15000);
         QCOMPARE(f.model->compose()->id, writing);
         QVERIFY(f.toastText().startsWith(QStringLiteral("Couldn't send “Will fail”: ")));
+        QVERIFY2(f.toastText().contains(QStringLiteral("User unknown")), qPrintable(f.toastText()));
+        QVERIFY(f.toastText().endsWith(QStringLiteral(". It opens again when you close this message.")));
         f.model->closeCompose();
         QVERIFY(f.model->composing());
         QCOMPARE(f.model->compose()->id, failed.id);

@@ -163,6 +163,10 @@ void TestComposeTyped::drawnSignatureArrivesInline()
     HandSignatureEditor *editor = canvas->editor();
     QVERIFY(editor);
     QTRY_VERIFY(canvas->width() > 0);
+    // The card opens with a short scale-in: points are mapped once it has come to rest, or a
+    // point mapped mid-animation lands a few pixels from where the test expects it.
+    auto sceneWidth = [&] { return canvas->mapToScene(QPointF(canvas->width(), 0)).x() - canvas->mapToScene(QPointF()).x(); };
+    QTRY_VERIFY(qAbs(sceneWidth() - canvas->width()) < 0.01);
 
     // A scripted drag across the canvas, one stroke, ending outside it; each move waits until
     // the window has taken the one before.
@@ -173,7 +177,10 @@ void TestComposeTyped::drawnSignatureArrivesInline()
         // Held inside the canvas: a point past its edge lands on the edge.
         const QPointF held(std::clamp(x, 0.0, canvas->width()), std::clamp(y, 0.0, canvas->height()));
         if (pressed)
-            QTRY_VERIFY((editor->current().last() - held).manhattanLength() <= 1.5);
+            QTRY_VERIFY2((editor->current().last() - held).manhattanLength() <= 1.5,
+                         qPrintable(QStringLiteral("at (%1, %2) the stroke ends at (%3, %4)")
+                                        .arg(held.x()).arg(held.y())
+                                        .arg(editor->current().last().x()).arg(editor->current().last().y())));
     };
     moveTo(60, 120);
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
