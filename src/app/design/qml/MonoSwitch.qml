@@ -1,8 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Solvane.Design
 
 // The on/off switch: a 30 × 18 track with a 14 point knob that springs to the other edge.
-PressableButton {
+// Built on the Switch template, whose own accessible role (a check box) is what the
+// accessibility bridge reports: a role set from QML on a control is replaced by the control's
+// own once a screen reader connects. `isOn` is the owner's: the template's own flip of
+// `checked` is undone into a binding on it again.
+T.Switch {
     id: control
     property bool isOn: false
     property string label
@@ -10,14 +15,22 @@ PressableButton {
 
     implicitWidth: 30
     implicitHeight: 18
-    checkable: false
-    onClicked: { isOn = !isOn; toggled(isOn) }
-    Accessible.role: Accessible.CheckBox
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    checked: isOn
+    text: label
+    opacity: ControlRules.pressedOpacity(down)
+    Behavior on opacity { NumberAnimation { duration: Motion.pressDuration; easing: Motion.pressEasing } }
+    onClicked: {
+        isOn = !isOn
+        checked = Qt.binding(() => isOn)
+        toggled(isOn)
+    }
     Accessible.name: label
-    Accessible.checkable: true
-    Accessible.checked: isOn
     Accessible.description: ControlRules.switchValue(isOn)
 
+    indicator: null
     contentItem: Item {
         Rectangle {
             anchors.fill: parent

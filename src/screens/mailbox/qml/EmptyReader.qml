@@ -28,13 +28,15 @@ Item {
             font: Typeface.font(17, Font.DemiBold)
             color: Colors.ink(0.8)
         }
-        Label {
+        Text {
             Layout.alignment: Qt.AlignHCenter
             visible: empty.caughtUp && !EmptyReaderState.siblingInstalled()
             text: EmptyReaderState.siblingLinkText
             font: Typeface.callout
             color: Colors.ink(0.5)
             Accessible.role: Accessible.Link
+            Accessible.name: text
+            Accessible.onPressAction: ReaderActions.openLink(empty.appModel.siblingAppPageURL)
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

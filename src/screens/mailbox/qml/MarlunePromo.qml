@@ -26,11 +26,13 @@ ColumnLayout {
         color: Colors.ink(0.6)
         wrapMode: Text.Wrap
     }
-    Label {
+    Text {
         text: SiblingAppTexts.promoLink
         font: Typeface.font(12.5, Font.DemiBold)
         color: Colors.ink(0.92)
         Accessible.role: Accessible.Link
+        Accessible.name: text
+        Accessible.onPressAction: ReaderActions.openLink(promo.appModel.siblingAppPageURL)
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

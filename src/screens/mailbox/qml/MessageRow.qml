@@ -27,7 +27,8 @@ Item {
 
     implicitHeight: preview.y + Math.max(preview.height, trailing.height) + 20
     Accessible.role: Accessible.ListItem
-    Accessible.name: sender + ", " + subject + ", " + dateText
+    // Qualified: `sender` and `subject` alone name the row's text items, not these texts.
+    Accessible.name: row.sender + ", " + row.subject + ", " + row.dateText
     Accessible.selected: selected
     Accessible.selectable: true
 

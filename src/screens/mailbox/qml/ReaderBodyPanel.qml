@@ -66,7 +66,8 @@ Rectangle {
             color: Colors.paperSecondaryText
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        // A text, not a Label: a control's own role would replace the button role for a screen reader.
+        Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             text: "<a href=\"#\">Try Again</a>"
@@ -74,6 +75,7 @@ Rectangle {
             font: Typeface.callout
             Accessible.role: Accessible.Button
             Accessible.name: "Try Again"
+            Accessible.onPressAction: panel.viewModel.tryAgain()
             onLinkActivated: panel.viewModel.tryAgain()
         }
     }

@@ -10,12 +10,13 @@ Item {
     property bool canAdd: false
     signal add()
     implicitHeight: 30
-    Basic.Label {
+    Text {
         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
         text: header.title
         font: Typeface.font(12.5, Font.DemiBold)
         color: Colors.ink(0.42)
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     IconButton {
         anchors { right: parent.right; rightMargin: 2; verticalCenter: parent.verticalCenter }

@@ -11,7 +11,7 @@ PressableButton {
 
     implicitHeight: content.implicitHeight + 18
     text: ListTexts.cleanUpSubscriptions
-    Accessible.name: ListTexts.cleanUpSubscriptions + ", " + caption
+    Accessible.name: caption ? ListTexts.cleanUpSubscriptions + ", " + caption : ListTexts.cleanUpSubscriptions
     onClicked: opened()
 
     background: Rectangle {

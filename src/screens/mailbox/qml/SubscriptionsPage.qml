@@ -40,11 +40,12 @@ Item {
                     }
                 }
                 Item { width: 1; height: 14 }
-                Basic.Label {
+                Text {
                     text: pageState.title
                     font: Typeface.pageTitle
                     color: Colors.ink(0.96)
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 Basic.Label {
                     topPadding: 4
