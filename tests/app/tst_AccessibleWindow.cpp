@@ -30,9 +30,12 @@ QList<Element> parseTree(const QString &text)
     return elements;
 }
 
-// "role|name" or "role|name|state"; a name ending in "*" matches by its beginning.
-bool holds(const QList<Element> &tree, const QString &expected)
+// "role|name" or "role|name|state"; a name ending in "*" matches by its beginning; a leading
+// "!" asks that nothing shown matches.
+bool holds(const QList<Element> &tree, QString expected)
 {
+    if (expected.startsWith(u'!'))
+        return !holds(tree, expected.mid(1));
     const QStringList parts = expected.split(u'|');
     QString name = parts.value(1);
     const bool prefix = name.endsWith(u'*');
@@ -117,8 +120,13 @@ private Q_SLOTS:
                                 << QStringList{QStringLiteral("push button|Archive (E)"),
                                                QStringLiteral("heading|Your Stripe verification code"),
                                                QStringLiteral("push button|Copy"),
+                                               QStringLiteral("!link|Try Again"),
                                                QStringLiteral("document web|*")};
-        QTest::newRow("settings") << QStringLiteral("ctrl+comma")
+        QTest::newRow("compose") << QStringLiteral("c")
+                                 << QStringList{QStringLiteral("text|To"), QStringLiteral("text|Subject"),
+                                                QStringLiteral("text|Message"), QStringLiteral("push button|Send"),
+                                                QStringLiteral("push button|Discard (Esc)")};
+        QTest::newRow("settings") << QStringLiteral("Escape ctrl+comma")
                                   << QStringList{QStringLiteral("heading|APPEARANCE"),
                                                  QStringLiteral("radio button|Auto|checked"),
                                                  QStringLiteral("check box|Smart Inbox|checked"),
@@ -131,7 +139,9 @@ private Q_SLOTS:
         QFETCH(QStringList, landmarks);
         if (!keys.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(desktop.activate(window), 10000);
-            desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, keys});
+            desktop.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                               QStringLiteral("300"), QStringLiteral("--window"), window}
+                                                       + keys.split(u' '));
         }
         // Walked again until the screen has settled, within a wall-clock bound (a walk takes a
         // while, so an iteration-counting wait would stretch far past it).

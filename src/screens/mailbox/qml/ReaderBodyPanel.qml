@@ -51,6 +51,7 @@ Rectangle {
     ColumnLayout {
         anchors.centerIn: parent
         anchors.margins: 30
+        id: failure
         visible: panel.viewModel.hasFailure || (panel.viewModel.hasContent && web.failureText !== "")
         spacing: 8
         Label {
@@ -66,11 +67,13 @@ Rectangle {
             color: Colors.paperSecondaryText
             horizontalAlignment: Text.AlignHCenter
         }
-        // A text, not a Label: a control's own role would replace the button role for a screen reader.
+        // A text, not a Label: a control's own role would replace the button role for a screen
+        // reader. The link exists only while shown: the bridge reports a text's links as showing
+        // even inside a hidden column.
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
-            text: "<a href=\"#\">Try Again</a>"
+            text: failure.visible ? "<a href=\"#\">Try Again</a>" : ""
             textFormat: Text.StyledText
             font: Typeface.callout
             Accessible.role: Accessible.Button
