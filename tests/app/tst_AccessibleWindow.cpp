@@ -82,6 +82,14 @@ class tst_AccessibleWindow : public QObject
                                      60000));
     }
 
+    void stop()
+    {
+        if (solvane.state() == QProcess::NotRunning)
+            return;
+        solvane.kill();
+        solvane.waitForFinished(5000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -90,43 +98,43 @@ private Q_SLOTS:
             != QStringLiteral("ok"))
             QSKIP("needs python3-pyatspi (scripts/install-deps installs it)");
         QVERIFY(desktop.start());
-        QProcessEnvironment environment = desktop.environment;
-        // The bridge otherwise waits for a screen reader to announce itself on the bus.
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        solvane.setProcessEnvironment(environment);
-        solvane.start(qEnvironmentVariable("SOLVANE_PROGRAM"), {QStringLiteral("-QFDemo"), QStringLiteral("YES")});
-        QVERIFY(solvane.waitForStarted());
-        QVERIFY(!(window = desktop.waitForMainWindow(30000)).isEmpty());
     }
 
-    void cleanupTestCase()
-    {
-        solvane.kill();
-        solvane.waitForFinished(5000);
-    }
+    void cleanupTestCase() { stop(); }
 
     void screenReads_data()
     {
+        QTest::addColumn<QStringList>("launch");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("landmarks");
-        // In order: each row starts where the one before left the window.
+        const QStringList demo{QStringLiteral("-QFDemo"), QStringLiteral("YES")};
+        // In order: a row without a launch starts where the one before left the window.
+        // A fresh home starts in onboarding (a demo launch marks onboarding done, so it comes after).
+        QTest::newRow("welcome") << QStringList{QStringLiteral("-QFDemo"), QStringLiteral("NO")} << QString()
+                                 << QStringList{QStringLiteral("image|Solvane"), QStringLiteral("push button|Get Started")};
+        QTest::newRow("privacy") << QStringList() << QStringLiteral("Return")
+                                 << QStringList{QStringLiteral("push button|Add Your First Inbox")};
+        QTest::newRow("add an inbox")
+            << QStringList() << QStringLiteral("Return")
+            << QStringList{QStringLiteral("push button|Gmail, App password"),
+                           QStringLiteral("push button|Other, Any IMAP mailbox"), QStringLiteral("push button|Back")};
         QTest::newRow("message list")
-            << QString()
+            << demo << QString()
             << QStringList{QStringLiteral("push button|New Message"), QStringLiteral("text|Search"),
                            QStringLiteral("heading|Inboxes"),
                            QStringLiteral("push button|Check for new mail (Ctrl+Shift+N)"),
                            QStringLiteral("list item|Stripe, Your Stripe verification code, *")};
-        QTest::newRow("reader") << QStringLiteral("Down")
+        QTest::newRow("reader") << QStringList() << QStringLiteral("Down")
                                 << QStringList{QStringLiteral("push button|Archive (E)"),
                                                QStringLiteral("heading|Your Stripe verification code"),
                                                QStringLiteral("push button|Copy"),
                                                QStringLiteral("!link|Try Again"),
                                                QStringLiteral("document web|*")};
-        QTest::newRow("compose") << QStringLiteral("c")
+        QTest::newRow("compose") << QStringList() << QStringLiteral("c")
                                  << QStringList{QStringLiteral("text|To"), QStringLiteral("text|Subject"),
                                                 QStringLiteral("text|Message"), QStringLiteral("push button|Send"),
                                                 QStringLiteral("push button|Discard (Esc)")};
-        QTest::newRow("settings") << QStringLiteral("Escape ctrl+comma")
+        QTest::newRow("settings") << QStringList() << QStringLiteral("Escape ctrl+comma")
                                   << QStringList{QStringLiteral("heading|APPEARANCE"),
                                                  QStringLiteral("radio button|Auto|checked"),
                                                  QStringLiteral("check box|Smart Inbox|checked"),
@@ -135,7 +143,18 @@ private Q_SLOTS:
 
     void screenReads()
     {
+        QFETCH(QStringList, launch);
         QFETCH(QString, keys);
+        if (!launch.isEmpty()) {
+            stop();
+            QProcessEnvironment environment = desktop.environment;
+            // The bridge otherwise waits for a screen reader to announce itself on the bus.
+            environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+            solvane.setProcessEnvironment(environment);
+            solvane.start(qEnvironmentVariable("SOLVANE_PROGRAM"), launch);
+            QVERIFY(solvane.waitForStarted());
+            QVERIFY(!(window = desktop.waitForMainWindow(30000)).isEmpty());
+        }
         QFETCH(QStringList, landmarks);
         if (!keys.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(desktop.activate(window), 10000);
