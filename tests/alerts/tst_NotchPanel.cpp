@@ -8,6 +8,7 @@
 
 #include "alerts/NotchAlertController.h"
 #include "alerts/NotchPanel.h"
+#include "app/design/Palette.h"
 #include "platform/CodeClipboard.h"
 
 #include <QDeadlineTimer>
@@ -59,11 +60,19 @@ class TestNotchPanel : public QObject
     NotchPanel *panel() { return panelOf(*controller); }
     QString windowID() { return windowIDOf(*controller); }
     void settle() { settlePanel(*controller); }
+    // In the light appearance as `name`, then in the dark one as `name`-dark: the notch is
+    // drawn dark whatever the appearance, so the two must not differ.
     void screenshot(const QString &name)
     {
-        const QImage image = panel()->grabWindow();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
+        const QImage light = panel()->grabWindow();
+        QVERIFY(!light.isNull());
+        QVERIFY(light.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
+        Palette::instance()->setDark(true);
+        QTest::qWait(50);
+        const QImage dark = panel()->grabWindow();
+        Palette::instance()->setDark(false);
+        QVERIFY(dark.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1-dark.png").arg(name)));
+        QVERIFY(dark == light);
     }
 
     // The avatar's badge is the service's mark as the sidebar draws it, read out by its name.
