@@ -38,12 +38,16 @@ QByteArray mail(const QString &subject, const QString &body)
         .toUtf8();
 }
 
-// The notification server's look-alike of a menu program: it hands dunst the action line that
-// the file `want` beside it begins, and keeps the menu it was offered in `menu`.
+// The notification server's menu program: it hands dunst the action line that holds both
+// lines of the file `want` beside it (the button's label, then the notification's id and the
+// action's key), and keeps the menu it was offered in `menu`.
 const char pickScript[] = "#!/bin/sh\n"
                           "dir=$(dirname \"$0\")\n"
                           "cat > \"$dir/menu\"\n"
-                          "grep -F -m1 \"$(cat \"$dir/want\")\" \"$dir/menu\"\n";
+                          "grep -F -e \"$(sed -n 1p \"$dir/want\")\" \"$dir/menu\""
+                          " | grep -F -m1 -e \"$(sed -n 2p \"$dir/want\")\"\n";
+// Our notifications stay until a button is pressed, however slow the machine.
+const char dunstConfig[] = "[global]\ndmenu = %1\n[solvane]\nappname = Solvane\noverride_dbus_timeout = 0\n";
 
 } // namespace
 
@@ -131,12 +135,12 @@ class TestAlertPeers : public QObject
             out << it.next().captured(1);
         return out;
     }
-    // Presses an action button of the notification on show the way a user's menu does.
-    void pressOnTheServer(const QString &label)
+    // Presses an action button of notification `id` the way a user's menu does.
+    void pressOnTheServer(uint id, const QString &label, const QString &key)
     {
         QFile want(home.filePath(QStringLiteral("dunst/want")));
         QVERIFY(want.open(QIODevice::WriteOnly));
-        want.write(("#" + label + " (").toUtf8());
+        want.write(QStringLiteral("#%1 (\n[%2,%3]\n").arg(label).arg(id).arg(key).toUtf8());
         want.close();
         run(QStringLiteral("dunstctl"), {QStringLiteral("context")});
     }
@@ -170,7 +174,7 @@ private Q_SLOTS:
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile config(home.filePath(QStringLiteral("dunst/dunstrc")));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[global]\ndmenu = " + script.fileName().toUtf8() + "\n");
+        config.write(QString::fromLatin1(dunstConfig).arg(script.fileName()).toUtf8());
         config.close();
         notificationServer.start(QStringLiteral("dunst"), {QStringLiteral("-config"), config.fileName()});
         QVERIFY(notificationServer.waitForStarted());
@@ -283,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(!store->message(message.id())->isSeen);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
 
-        pressOnTheServer(label);
+        pressOnTheServer(id, label, key);
         if (label == "Open") {
             QTRY_COMPARE(model->selectedKey(), message.id());
             QCOMPARE(calls, QStringList{"present"});

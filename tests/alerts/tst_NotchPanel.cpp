@@ -11,7 +11,6 @@
 #include "app/design/Palette.h"
 #include "platform/CodeClipboard.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
