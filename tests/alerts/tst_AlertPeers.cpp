@@ -46,8 +46,10 @@ const char pickScript[] = "#!/bin/sh\n"
                           "cat > \"$dir/menu\"\n"
                           "grep -F -e \"$(sed -n 1p \"$dir/want\")\" \"$dir/menu\""
                           " | grep -F -m1 -e \"$(sed -n 2p \"$dir/want\")\"\n";
-// Our notifications stay until a button is pressed, however slow the machine.
-const char dunstConfig[] = "[global]\ndmenu = %1\n[solvane]\nappname = Solvane\noverride_dbus_timeout = 0\n";
+// Bodies are read as markup, as many desktops do; our notifications stay until a button is
+// pressed, however slow the machine.
+const char dunstConfig[] = "[global]\ndmenu = %1\nmarkup = full\n"
+                           "[solvane]\nappname = Solvane\noverride_dbus_timeout = 0\n";
 
 } // namespace
 
@@ -269,6 +271,7 @@ private Q_SLOTS:
         QCOMPARE(message.signInCode, std::optional(code));
         QTRY_VERIFY(lastNotify().second != 0);
         const auto [call, id] = lastNotify();
+        QVERIFY(call.contains("destination=org.freedesktop.Notifications"));
         QCOMPARE(actionsOf(call), (QStringList{"open", "Open", "archive", "Archive", "read", "Mark as Read",
                                                "copy", "Copy code"}));
         QVERIFY(!announcer->notch().panel()); // no panel where notifications stand in for it
@@ -303,6 +306,18 @@ private Q_SLOTS:
                                                    QStringLiteral("clipboard")}),
                      code.toUtf8());
         }
+    }
+
+    // The server reads bodies as markup: the mail's own "<" and "&" reach it as text.
+    void mailTextIsNotTakenForMarkup()
+    {
+        makeAnnouncer(true);
+        const MessageSummary message = arrive(QStringLiteral("Tom & Jerry <b>now</b>"), QStringLiteral("5 < 6"));
+        QVERIFY(!message.id().isEmpty());
+        QTRY_VERIFY(lastNotify().second != 0);
+        const QByteArray call = lastNotify().first;
+        QVERIFY2(call.contains("string \"Marta · Example\"\n"), call.constData()); // a summary is never markup
+        QVERIFY2(call.contains("string \"Tom &amp; Jerry &lt;b&gt;now&lt;/b&gt;\n5 &lt; 6\"\n"), call.constData());
     }
 };
 
