@@ -49,6 +49,7 @@ bool NotchAlertModel::copyProminent() const { return fromAlert<bool>(alertField,
 bool NotchAlertModel::canArchive() const { return fromAlert<bool>(alertField, [](auto &a) { return a.canArchive; }); }
 QString NotchAlertModel::provider() const { return fromAlert<QString>(alertField, [](auto &a) { return a.provider; }); }
 bool NotchAlertModel::showsProviderBadge() const { return fromAlert<bool>(alertField, NotchCardText::showsProviderBadge); }
+QString NotchAlertModel::providerName() const { return fromAlert<QString>(alertField, NotchCardText::providerName); }
 
 void NotchAlertModel::setSpring(NotchSpring spring)
 {

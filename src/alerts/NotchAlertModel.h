@@ -58,6 +58,7 @@ class NotchAlertModel : public QObject
     Q_PROPERTY(bool canArchive READ canArchive NOTIFY alertChanged)
     Q_PROPERTY(QString provider READ provider NOTIFY alertChanged)
     Q_PROPERTY(bool showsProviderBadge READ showsProviderBadge NOTIFY alertChanged)
+    Q_PROPERTY(QString providerName READ providerName NOTIFY alertChanged)
 
 public:
     explicit NotchAlertModel(QObject *parent = nullptr);
@@ -97,6 +98,7 @@ public:
     bool canArchive() const;
     QString provider() const;
     bool showsProviderBadge() const;
+    QString providerName() const;
 
     void setAlert(const std::optional<MailAlert> &alert, NotchSpring spring = {});
     void setExpanded(bool expanded, NotchSpring spring = {});

@@ -37,4 +37,10 @@ bool NotchCardText::showsProviderBadge(const MailAlert &alert)
     return providerIDFromRaw(alert.provider).has_value();
 }
 
+QString NotchCardText::providerName(const MailAlert &alert)
+{
+    const std::optional<Provider::ID> id = providerIDFromRaw(alert.provider);
+    return id ? Provider::preset(*id).name : QString();
+}
+
 } // namespace solvane

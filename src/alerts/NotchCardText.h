@@ -19,6 +19,8 @@ struct NotchCardText {
     static bool copyProminent(const MailAlert &alert);
     // Only a known provider gets a badge on the avatar.
     static bool showsProviderBadge(const MailAlert &alert);
+    // What the badge reads out: the provider's name; empty without a badge.
+    static QString providerName(const MailAlert &alert);
 };
 
 } // namespace solvane

@@ -20,11 +20,42 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject *parent)
                        SLOT(onActionInvoked(uint, QString)));
 }
 
+QString DesktopNotifications::escapedMarkup(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>')
+            out += QStringLiteral("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
 void DesktopNotifications::show(const Notification &n)
 {
+    // A server that reads the body as markup would take a "<" or "&" of the mail's text for
+    // its own: asked every time, since the server may have been replaced since the last one.
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, n] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        const bool markup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+        notify(n, markup);
+    });
+}
+
+void DesktopNotifications::notify(const Notification &n, bool markup)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
-    call << QStringLiteral("Solvane") << last << n.icon << n.summary << n.body << n.actions << n.hints
-         << n.timeoutMs;
+    call << QStringLiteral("Solvane") << last << n.icon << n.summary
+         << (markup ? escapedMarkup(n.body) : n.body) << n.actions << n.hints << n.timeoutMs;
     auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();

@@ -26,9 +26,13 @@ public:
     explicit DesktopNotifications(QDBusConnection connection = QDBusConnection::sessionBus(),
                                   QObject *parent = nullptr);
 
-    // Shows the notification in place of the one shown last, if that is still up.
+    // Shows the notification in place of the one shown last, if that is still up. The body is
+    // plain text; it is escaped for a server that reads bodies as markup.
     void show(const Notification &notification);
     uint lastID() const { return last; }
+
+    // `text` with the characters markup gives a meaning to written as entities.
+    static QString escapedMarkup(const QString &text);
 
 Q_SIGNALS:
     // An action button of a notification of ours was pressed.
@@ -38,6 +42,8 @@ private Q_SLOTS:
     void onActionInvoked(uint id, const QString &key);
 
 private:
+    void notify(const Notification &notification, bool markup);
+
     QDBusConnection connection;
     uint last = 0;
 };

@@ -1,6 +1,7 @@
 // The sibling-app bridge on a private session bus, with a fake sibling, a stranger connection
 // and dbus-monitor watching everything that goes over the bus.
 #include "FakeSibling.h"
+#include "DesktopTools.h"
 #include "Reexec.h"
 
 #include "alerts/MarluneBridge.h"
@@ -29,19 +30,6 @@ MailAlert codeAlert()
     a.code = QStringLiteral("924113");
     a.codeCopied = true;
     return a;
-}
-
-// dbus-monitor's output cut into messages: a header line and its indented arguments.
-QList<QByteArray> messages(const QByteArray &traffic)
-{
-    QList<QByteArray> out;
-    for (const QByteArray &line : traffic.split('\n')) {
-        if (!line.startsWith(' ') && !line.isEmpty())
-            out.append(line);
-        else if (!out.isEmpty())
-            out.back() += '\n' + line;
-    }
-    return out;
 }
 
 QString ownName()
@@ -213,7 +201,7 @@ private Q_SLOTS:
         // The code travels only inside the one method call to the sibling's name, never in a
         // signal.
         int alertCalls = 0;
-        for (const QByteArray &message : messages(monitored())) {
+        for (const QByteArray &message : busMessages(monitored())) {
             if (message.startsWith("signal"))
                 QVERIFY2(!message.contains("924113"), message.constData());
             if (message.contains("member=alert")) {

@@ -24,19 +24,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copySymbol");
         QTest::addColumn<bool>("prominent");
         QTest::addColumn<bool>("badge");
+        QTest::addColumn<QString>("providerName"); // what the badge reads out
 
         QTest::newRow("single message, six-digit code")
             << "Work" << 0 << "924113" << false << "gmail" << "Work" << "924 113" << "Copy code"
-            << "doc.on.doc" << true << true;
+            << "doc.on.doc" << true << true << "Gmail";
         QTest::newRow("one more, copied eight-digit code")
             << "Work" << 1 << "12345678" << true << "icloud" << "Work · +1" << "1234 5678" << "Copied"
-            << "checkmark" << false << true;
+            << "checkmark" << false << true << "iCloud";
         QTest::newRow("no inbox name, three more, other code form")
             << "" << 3 << "G-48213" << false << "other" << " · +3" << "G-48213" << "Copy code"
-            << "doc.on.doc" << true << true;
+            << "doc.on.doc" << true << true << "Other";
         QTest::newRow("unknown provider: no badge")
             << "Home" << 0 << "" << false << "aol" << "Home" << "" << "Copy code" << "doc.on.doc"
-            << true << false;
+            << true << false << "";
     }
     void card()
     {
@@ -62,6 +63,7 @@ private Q_SLOTS:
         QTEST(model.copySymbol(), "copySymbol");
         QTEST(model.copyProminent(), "prominent");
         QTEST(model.showsProviderBadge(), "badge");
+        QTEST(model.providerName(), "providerName");
     }
 
     void nothingWithoutAnAlert()

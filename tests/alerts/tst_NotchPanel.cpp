@@ -1,14 +1,16 @@
 // The notch panel on a real X server with a window manager: where it sits, its hints, that it
 // never takes focus, the hover hold and the copy button driven from outside with xdotool, and
 // screenshots of its states in the build tree.
+#include "DesktopTools.h"
 #include "FakeTimerSlot.h"
+#include "PanelTools.h"
 #include "Reexec.h"
 
 #include "alerts/NotchAlertController.h"
 #include "alerts/NotchPanel.h"
+#include "app/design/Palette.h"
 #include "platform/CodeClipboard.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -28,7 +30,8 @@ MailAlert alert(bool withCode)
     a.senderEmail = QStringLiteral("marta@fastmail.com");
     a.initials = QStringLiteral("MK");
     a.inbox = QStringLiteral("Work");
-    a.provider = QStringLiteral("fastmail");
+    // A mark of letters on one card, a drawn one on the other.
+    a.provider = withCode ? QStringLiteral("fastmail") : QStringLiteral("gmail");
     a.more = withCode ? 0 : 2;
     a.canArchive = true;
     if (withCode) {
@@ -42,20 +45,6 @@ MailAlert alert(bool withCode)
     return a;
 }
 
-// Runs a tool and hands back what it printed, keeping the event loop going meanwhile (xclip
-// asks this process for the selection).
-QByteArray run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return {};
-    QDeadlineTimer deadline(10000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(10);
-    return p.readAllStandardOutput();
-}
-
 } // namespace
 
 class TestNotchPanel : public QObject
@@ -67,41 +56,37 @@ class TestNotchPanel : public QObject
     std::unique_ptr<NotchAlertController> controller;
     QStringList calls;
 
-    NotchPanel *panel() { return static_cast<NotchPanel *>(controller->panel()); }
-    QString windowID() { return QString::number(panel()->winId()); }
-    // Waits for the springs to come to rest, then for the frame to reach the screen.
-    void settle()
-    {
-        QQuickItem *notch = panel()->view()->findChild<QQuickItem *>(QStringLiteral("notch"));
-        QQuickItem *card = panel()->view()->findChild<QQuickItem *>(QStringLiteral("card"));
-        QVERIFY(notch && card);
-        NotchAlertModel *model = controller->model();
-        QCoreApplication::processEvents(); // a new card opens on the next turn
-        QTRY_VERIFY(qFuzzyCompare(notch->height(), model->frameHeight())
-                    && qFuzzyCompare(notch->width(), model->frameWidth())
-                    && card->opacity() == (model->showsCard() ? 1.0 : 0.0));
-        QTest::qWait(100);
-    }
+    NotchPanel *panel() { return panelOf(*controller); }
+    QString windowID() { return windowIDOf(*controller); }
+    void settle() { settlePanel(*controller); }
+    // In the light appearance as `name`, then in the dark one as `name`-dark: the notch is
+    // drawn dark whatever the appearance, so the two must not differ.
     void screenshot(const QString &name)
     {
-        const QImage image = panel()->grabWindow();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
+        const QImage light = panel()->grabWindow();
+        QVERIFY(!light.isNull());
+        QVERIFY(light.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
+        Palette::instance()->setDark(true);
+        QTest::qWait(50);
+        const QImage dark = panel()->grabWindow();
+        Palette::instance()->setDark(false);
+        QVERIFY(dark.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1-dark.png").arg(name)));
+        QVERIFY(dark == light);
     }
-    QPoint globalCentre(QQuickItem *item)
+
+    // The avatar's badge is the service's mark as the sidebar draws it, read out by its name.
+    void checkBadge(const QString &name, const QString &kind)
     {
-        return item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QVERIFY(!accessibleRect(panel(), QAccessible::Graphic, name).isEmpty());
+        QQuickItem *badge = panel()->view()->findChild<QQuickItem *>(QStringLiteral("providerBadge"));
+        QVERIFY(badge && !badge->childItems().isEmpty());
+        QCOMPARE(badge->childItems().constFirst()->property("kind").toString(), kind);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager.waitForStarted());
-        QDeadlineTimer deadline(10000);
-        while (!run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id") && !deadline.hasExpired())
-            QTest::qWait(50);
+        QVERIFY(startWindowManager(windowManager));
 
         auto timer = std::make_unique<FakeTimerSlot>();
         clock = timer.get();
@@ -143,6 +128,7 @@ private Q_SLOTS:
         // Never focused: the keyboard stays where the user was.
         QVERIFY(QGuiApplication::focusWindow() != panel());
         QVERIFY(!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).contains(windowID().toUtf8()));
+        checkBadge(QStringLiteral("Fastmail"), QStringLiteral("monogram"));
         screenshot(QStringLiteral("notch-card-code"));
     }
 
@@ -178,6 +164,7 @@ private Q_SLOTS:
         controller->show(alert(false));
         settle();
         QVERIFY(controller->model()->expanded());
+        checkBadge(QStringLiteral("Gmail"), QStringLiteral("glyph"));
         screenshot(QStringLiteral("notch-card"));
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Solvane.Mailbox
 
 // The sender's initials on a faint disc, with the receiving provider's badge at its lower right.
 Item {
@@ -21,6 +22,7 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.92)
     }
     Rectangle {
+        objectName: "providerBadge"
         visible: avatar.model.showsProviderBadge
         width: 17
         height: 17
@@ -30,13 +32,14 @@ Item {
         color: Qt.rgba(0.2, 0.2, 0.2, 1)
         border.color: "black"
         border.width: 1.5
-        Label {
+        Accessible.role: Accessible.Graphic
+        Accessible.name: avatar.model.providerName
+        // The same mark the sidebar draws for the inbox's service.
+        ProviderMark {
             anchors.centerIn: parent
-            text: avatar.model.provider.charAt(0).toUpperCase()
-            Accessible.name: avatar.model.provider
-            font.pixelSize: 9
-            font.weight: Font.Bold
-            color: Qt.rgba(1, 1, 1, 0.9)
+            provider: avatar.model.provider
+            size: 9
+            tint: Qt.rgba(1, 1, 1, 0.9)
         }
     }
 }
