@@ -208,6 +208,47 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
+    // The mailbox screens' tile on a card that keeps the light look draws its light variant,
+    // elsewhere the window's; both follow the window turning dark after they are built.
+    void marksTakeTheAreaLook_data()
+    {
+        QTest::addColumn<bool>("lightArea");
+        QTest::addColumn<bool>("windowDark");
+        QTest::newRow("on a light card, window dark") << true << true;
+        QTest::newRow("on a light card, window light") << true << false;
+        QTest::newRow("elsewhere, window dark") << false << true;
+        QTest::newRow("elsewhere, window light") << false << false;
+    }
+    void marksTakeTheAreaLook()
+    {
+        QFETCH(bool, lightArea);
+        QFETCH(bool, windowDark);
+        solvane::Palette::instance()->setDark(!windowDark);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Solvane.Design\nimport Solvane.Setup\n"
+                                     "Item { Appearance.light: ") + (lightArea ? "true" : "false")
+                              + "; ServiceMark { providerID: \"gmail\" } }",
+                          QUrl(QStringLiteral("qrc:/marks.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        solvane::Palette::instance()->setDark(windowDark);
+        // The tile names its provider; so does the mark inside it, which has a tint instead of a fill.
+        QQuickItem *tile = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->property("provider").toString() == QLatin1String("gmail") && !item->property("tint").isValid())
+                tile = item;
+        QVERIFY2(tile, "the mailbox screens' tile was not loaded");
+        const solvane::Palette *look = solvane::Palette::fixed(windowDark && !lightArea);
+        const QColor fill = tile->property("color").value<QColor>();
+        QCOMPARE(fill, look->ink(fill.alphaF()));
+        const QList<QQuickItem *> marks = tile->childItems();
+        QVERIFY(!marks.isEmpty());
+        const QColor tint = marks.first()->property("tint").value<QColor>();
+        QCOMPARE(tint, look->ink(tint.alphaF()));
+    }
+
 private:
     QTemporaryDir home;
 };
