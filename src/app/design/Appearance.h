@@ -13,7 +13,9 @@ namespace solvane {
 // light look whatever the window's (the white onboarding cards) sets Appearance.light on its
 // root; every item inside finds that through its chain of parents and gets the light colours
 // from Appearance.colors, while items elsewhere get the colours of the shell's choice. The
-// answer follows the item when it, or any item above it, moves to another parent.
+// answer follows the item when it, or any item above it, moves to another parent. colors is a
+// different palette for each look, so a binding that calls its helpers (ink, raised) is
+// evaluated again when the look changes, which a call on the shared Colors never is.
 class Appearance : public QObject
 {
     Q_OBJECT
