@@ -22,12 +22,25 @@ QColor rgb(int r, int g, int b, double alpha = 1)
 
 } // namespace
 
-Palette::Palette(QObject *parent) : QObject(parent) {}
+Palette::Palette(bool isDark, bool followsShell) : dark(isDark), follows(followsShell) {}
 
 Palette *Palette::instance()
 {
-    static Palette *shared = new Palette;
+    static Palette *shared = new Palette(false, true);
     return shared;
+}
+
+Palette *Palette::fixed(bool dark)
+{
+    // Handed to QML as property values: the engine must never take them over.
+    const auto make = [](bool isDark) {
+        auto *palette = new Palette(isDark, false);
+        QQmlEngine::setObjectOwnership(palette, QQmlEngine::CppOwnership);
+        return palette;
+    };
+    static Palette *const light = make(false);
+    static Palette *const darkOne = make(true);
+    return dark ? darkOne : light;
 }
 
 Palette *Palette::create(QQmlEngine *, QJSEngine *)
@@ -39,7 +52,7 @@ Palette *Palette::create(QQmlEngine *, QJSEngine *)
 
 void Palette::setDark(bool value)
 {
-    if (dark == value)
+    if (!follows || dark == value)
         return;
     dark = value;
     Q_EMIT isDarkChanged();

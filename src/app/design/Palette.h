@@ -13,6 +13,8 @@ namespace solvane {
 // isDark the shell sets from the appearance choice; every colour property notifies with it, so
 // views re-resolve their colours without being rebuilt. QML knows it as Colors: QtQuick
 // already has a type named Palette (the controls' system palette), which would shadow it.
+// Beside it stand two instances fixed to one appearance each, which Appearance hands to the
+// items of an area that keeps one look whatever the window's.
 class Palette : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ class Palette : public QObject
 public:
     static Palette *instance();
     static Palette *create(QQmlEngine *, QJSEngine *);
+    // The colours of one appearance, never following the shell's choice.
+    static Palette *fixed(bool dark);
 
     bool isDark() const { return dark; }
     void setDark(bool value);
@@ -76,8 +80,10 @@ Q_SIGNALS:
     void isDarkChanged();
 
 private:
-    explicit Palette(QObject *parent = nullptr);
+    Palette(bool isDark, bool followsShell);
     bool dark = false;
+    // Only the shared instance follows the shell; setDark leaves the fixed ones as they are.
+    bool follows = true;
 };
 
 } // namespace solvane

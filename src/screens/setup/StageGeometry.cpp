@@ -57,7 +57,7 @@ QString StageGeometry::roundedRectPath(double width, double height, double radiu
 
 QUrl StageGeometry::markTileSource()
 {
-    static const QString path = QStringLiteral(":/Solvane/Mailbox/MarkTile.qml");
+    static const QString path = QStringLiteral(":/Solvane/Mailbox/ProviderMarkTile.qml");
     return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
 }
 

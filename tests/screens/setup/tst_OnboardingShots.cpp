@@ -2,6 +2,7 @@
 // them at its minimum size; each image is checked for the stage and the white headings, buttons and cards on it.
 #include "SetupTestSupport.h"
 #include "app/AppModel.h"
+#include "app/design/Appearance.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
 #include "app/design/Symbols.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -41,6 +43,44 @@ double whiteShare(const QImage &image)
     return double(white) / ((image.width() / 2) * (image.height() / 2));
 }
 
+
+void collectLightAreas(QQuickItem *item, QList<QQuickItem *> &areas)
+{
+    const auto *appearance = qobject_cast<solvane::Appearance *>(
+        qmlAttachedPropertiesObject<solvane::Appearance>(item, false));
+    if (appearance && appearance->light())
+        areas << item;
+    for (QQuickItem *child : item->childItems())
+        collectLightAreas(child, areas);
+}
+
+// Every area that keeps the light look, as drawn: white with dark ink on it, in either
+// appearance of the window. Answers how many there are, or -1 after a failed check.
+int checkLightAreas(QQuickWindow *window, const QImage &image)
+{
+    QList<QQuickItem *> areas;
+    collectLightAreas(window->contentItem(), areas);
+    for (QQuickItem *area : std::as_const(areas)) {
+        // Inside the rounded corners, where only the card and its content are.
+        const QRectF box = area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).adjusted(26, 26, -26, -26);
+        const QRect pixels = QRectF(box.topLeft() * image.devicePixelRatio(), box.size() * image.devicePixelRatio()).toRect();
+        qint64 sum = 0, count = 0;
+        int darkest = 255;
+        for (int y = pixels.top(); y <= pixels.bottom(); y += 2)
+            for (int x = pixels.left(); x <= pixels.right(); x += 2) {
+                const int grey = qGray(image.pixel(x, y));
+                sum += grey;
+                ++count;
+                darkest = std::min(darkest, grey);
+            }
+        if (count == 0 || sum / count < 215 || darkest > 90) {
+            qWarning("a light area at %d,%d draws mean grey %lld, darkest %d", pixels.x(), pixels.y(),
+                     count ? sum / count : 0, darkest);
+            return -1;
+        }
+    }
+    return int(areas.size());
+}
 
 // A window of the given size showing one view of the module with the window's model.
 QByteArray pageScene(const QByteArray &view, QSize size)
@@ -71,10 +111,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("screen");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<double>("minWhite");
-        QTest::newRow("welcome-light") << QByteArray("WelcomeScreen") << false << 0.01;
-        QTest::newRow("welcome-dark") << QByteArray("WelcomeScreen") << true << 0.01;
-        QTest::newRow("privacy-light") << QByteArray("PrivacyScreen") << false << 0.12;
-        QTest::newRow("privacy-dark") << QByteArray("PrivacyScreen") << true << 0.12;
+        QTest::addColumn<int>("lightAreas");
+        QTest::newRow("welcome-light") << QByteArray("WelcomeScreen") << false << 0.01 << 0;
+        QTest::newRow("welcome-dark") << QByteArray("WelcomeScreen") << true << 0.01 << 0;
+        QTest::newRow("privacy-light") << QByteArray("PrivacyScreen") << false << 0.12 << 1;
+        QTest::newRow("privacy-dark") << QByteArray("PrivacyScreen") << true << 0.12 << 1;
     }
 
     void screens()
@@ -82,6 +123,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, screen);
         QFETCH(bool, dark);
         QFETCH(double, minWhite);
+        QFETCH(int, lightAreas);
+        solvane::Palette::instance()->setDark(dark);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
@@ -101,6 +144,7 @@ private Q_SLOTS:
         const QColor edge = image.pixelColor(2, image.height() / 2);
         QCOMPARE(edge.name(), QString::fromLatin1(dark ? "#1c1c20" : "#e9ebef"));
         QVERIFY2(whiteShare(image) >= minWhite, qPrintable(QString::number(whiteShare(image))));
+        QCOMPARE(checkLightAreas(window, image), lightAreas);
     }
 
     void pages_data()
@@ -108,19 +152,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<int>("accounts");
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("lightAreas");
         const QByteArray page = "AddAccountPage { anchors.fill: parent; model: root.app; rendering: true }";
         const QByteArray gmail = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"gmail\"; rendering: true } }";
         const QByteArray other = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"other\"; rendering: true } }";
         for (bool dark : {false, true}) {
             const char *look = dark ? "-dark" : "-light";
-            QTest::newRow(QByteArray("add-account-first" + QByteArray(look)).constData()) << page << 0 << dark;
-            QTest::newRow(QByteArray("add-account-another" + QByteArray(look)).constData()) << page << 2 << dark;
-            QTest::newRow(QByteArray("form-gmail" + QByteArray(look)).constData()) << gmail << 1 << dark;
-            QTest::newRow(QByteArray("form-other" + QByteArray(look)).constData()) << other << 0 << dark;
+            QTest::newRow(QByteArray("add-account-first" + QByteArray(look)).constData()) << page << 0 << dark << 0;
+            QTest::newRow(QByteArray("add-account-another" + QByteArray(look)).constData()) << page << 2 << dark << 0;
+            QTest::newRow(QByteArray("form-gmail" + QByteArray(look)).constData()) << gmail << 1 << dark << 0;
+            QTest::newRow(QByteArray("form-other" + QByteArray(look)).constData()) << other << 0 << dark << 0;
             QTest::newRow(QByteArray("onboarding-add" + QByteArray(look)).constData())
-                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 2 }") << 0 << dark;
+                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 2 }") << 0 << dark << 1;
             QTest::newRow(QByteArray("onboarding-ready" + QByteArray(look)).constData())
-                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 3 }") << 3 << dark;
+                << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 3 }") << 3 << dark << 1;
         }
     }
 
@@ -129,6 +174,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, view);
         QFETCH(int, accounts);
         QFETCH(bool, dark);
+        QFETCH(int, lightAreas);
         solvane::Palette::instance()->setDark(dark);
         solvane::Preferences preferences;
         solvane::MailStore store(&preferences, true);
@@ -158,7 +204,49 @@ private Q_SLOTS:
         const QImage image = window->grabWindow();
         QCOMPARE(image.size() / image.devicePixelRatio(), size);
         QVERIFY2(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 24, "the picture is nearly blank");
+        QCOMPARE(checkLightAreas(window, image), lightAreas);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // The mailbox screens' tile on a card that keeps the light look draws its light variant,
+    // elsewhere the window's; both follow the window turning dark after they are built.
+    void marksTakeTheAreaLook_data()
+    {
+        QTest::addColumn<bool>("lightArea");
+        QTest::addColumn<bool>("windowDark");
+        QTest::newRow("on a light card, window dark") << true << true;
+        QTest::newRow("on a light card, window light") << true << false;
+        QTest::newRow("elsewhere, window dark") << false << true;
+        QTest::newRow("elsewhere, window light") << false << false;
+    }
+    void marksTakeTheAreaLook()
+    {
+        QFETCH(bool, lightArea);
+        QFETCH(bool, windowDark);
+        solvane::Palette::instance()->setDark(!windowDark);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Solvane.Design\nimport Solvane.Setup\n"
+                                     "Item { Appearance.light: ") + (lightArea ? "true" : "false")
+                              + "; ServiceMark { providerID: \"gmail\" } }",
+                          QUrl(QStringLiteral("qrc:/marks.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        solvane::Palette::instance()->setDark(windowDark);
+        // The tile names its provider; so does the mark inside it, which has a tint instead of a fill.
+        QQuickItem *tile = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->property("provider").toString() == QLatin1String("gmail") && !item->property("tint").isValid())
+                tile = item;
+        QVERIFY2(tile, "the mailbox screens' tile was not loaded");
+        const solvane::Palette *look = solvane::Palette::fixed(windowDark && !lightArea);
+        const QColor fill = tile->property("color").value<QColor>();
+        QCOMPARE(fill, look->ink(fill.alphaF()));
+        const QList<QQuickItem *> marks = tile->childItems();
+        QVERIFY(!marks.isEmpty());
+        const QColor tint = marks.first()->property("tint").value<QColor>();
+        QCOMPARE(tint, look->ink(tint.alphaF()));
     }
 
 private:

@@ -16,7 +16,7 @@ Rectangle {
     implicitHeight: 38
     implicitWidth: 240
     radius: 11
-    color: Colors.controlFill
+    color: Appearance.colors.controlFill
 
     Row {
         anchors.fill: parent
@@ -28,7 +28,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             symbol: root.symbol
             symbolSize: 12
-            color: Colors.ink(0.45)
+            color: Appearance.colors.ink(0.45)
         }
         Basic.TextField {
             id: field
@@ -38,12 +38,12 @@ Rectangle {
             padding: 0
             background: null
             font: Typeface.body
-            color: Colors.ink(0.95)
+            color: Appearance.colors.ink(0.95)
             placeholderText: root.placeholder
-            placeholderTextColor: Colors.ink(0.38)
+            placeholderTextColor: Appearance.colors.ink(0.38)
             echoMode: root.secure ? TextInput.Password : TextInput.Normal
-            selectionColor: Colors.ink(0.2)
-            selectedTextColor: Colors.ink(1)
+            selectionColor: Appearance.colors.ink(0.2)
+            selectedTextColor: Appearance.colors.ink(1)
             Accessible.name: root.placeholder
             onAccepted: root.accepted()
         }

@@ -7,5 +7,5 @@ Rectangle {
     readonly property real thickness: ControlRules.hairlineThickness(Screen.devicePixelRatio)
     implicitWidth: vertical ? thickness : 0
     implicitHeight: vertical ? 0 : thickness
-    color: Colors.hairline
+    color: Appearance.colors.hairline
 }

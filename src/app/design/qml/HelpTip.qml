@@ -12,12 +12,12 @@ Basic.ToolTip {
     contentItem: Text {
         text: tip.text
         font: tip.font
-        color: Colors.ink(0.9)
+        color: tip.Appearance.colors.ink(0.9)
     }
     background: Rectangle {
         radius: 6
-        color: Colors.card
+        color: tip.Appearance.colors.card
         border.width: 1
-        border.color: Colors.border
+        border.color: tip.Appearance.colors.border
     }
 }

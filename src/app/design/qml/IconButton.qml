@@ -8,9 +8,9 @@ PressableButton {
     property string label
     property real size: 28
     property real symbolSize: 14
-    property color tint: Colors.ink(0.62)
+    property color tint: Appearance.colors.ink(0.62)
     property bool isOn: false
-    property color onColor: Colors.ink(1)
+    property color onColor: Appearance.colors.ink(1)
 
     implicitWidth: size
     implicitHeight: size
@@ -19,7 +19,7 @@ PressableButton {
 
     background: Rectangle {
         radius: 9
-        color: control.hovered ? Colors.ink(0.08) : "transparent"
+        color: control.hovered ? Appearance.colors.ink(0.08) : "transparent"
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -27,7 +27,7 @@ PressableButton {
             anchors.centerIn: parent
             symbol: control.symbol
             symbolSize: control.symbolSize
-            color: control.isOn ? control.onColor : (control.hovered ? Colors.ink(0.95) : control.tint)
+            color: control.isOn ? control.onColor : (control.hovered ? Appearance.colors.ink(0.95) : control.tint)
         }
     }
     HelpTip { text: control.label; shown: control.hovered }

@@ -9,12 +9,12 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: Colors.ink(0.10)
+    color: Appearance.colors.ink(0.10)
     Accessible.ignored: true
     Text {
         anchors.centerIn: parent
         text: ControlRules.initials(parent.name, parent.email)
         font: Typeface.font(ControlRules.initialsFontSize(parent.size), Font.DemiBold)
-        color: Colors.ink(0.85)
+        color: Appearance.colors.ink(0.85)
     }
 }

@@ -8,11 +8,11 @@ Rectangle {
     implicitWidth: label.implicitWidth + 10
     implicitHeight: 17
     radius: 5
-    color: Colors.ink(0.08)
+    color: Appearance.colors.ink(0.08)
     Basic.Label {
         id: label
         anchors.centerIn: parent
         font: Typeface.font(10.5, Font.Medium)
-        color: Colors.ink(0.5)
+        color: Appearance.colors.ink(0.5)
     }
 }

@@ -11,6 +11,8 @@ T.Switch {
     id: control
     property bool isOn: false
     property string label
+    // Drawn into an image: the knob rests where it belongs, with no slide under way.
+    property bool rendering: false
     signal toggled(bool isOn)
 
     implicitWidth: 30
@@ -35,16 +37,16 @@ T.Switch {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: Colors.ink(control.isOn ? 1 : 0.16)
-            Behavior on color { ColorAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            color: Appearance.colors.ink(control.isOn ? 1 : 0.16)
+            Behavior on color { enabled: !control.rendering; ColorAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
         }
         Rectangle {
             width: 14; height: 14; radius: 7
             y: 2
             x: control.isOn ? parent.width - width - 2 : 2
-            color: control.isOn ? Colors.inverseInk(1) : Colors.ink(0.9)
-            Behavior on x { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
-            Behavior on color { ColorAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            color: control.isOn ? Appearance.colors.inverseInk(1) : Appearance.colors.ink(0.9)
+            Behavior on x { enabled: !control.rendering; NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            Behavior on color { enabled: !control.rendering; ColorAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
         }
     }
 }

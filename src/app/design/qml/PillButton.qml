@@ -21,9 +21,9 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: Colors.ink(PillButtonStyle.fillOpacity(control.kind, control.hovered))
+        color: Appearance.colors.ink(PillButtonStyle.fillOpacity(control.kind, control.hovered))
         border.width: 1
-        border.color: Colors.ink(PillButtonStyle.strokeOpacity(control.kind, control.hovered))
+        border.color: Appearance.colors.ink(PillButtonStyle.strokeOpacity(control.kind, control.hovered))
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
         Behavior on border.color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
@@ -36,8 +36,8 @@ T.AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         color: PillButtonStyle.inverseText(control.kind)
-               ? Colors.inverseInk(PillButtonStyle.textOpacity(control.kind))
-               : Colors.ink(PillButtonStyle.textOpacity(control.kind))
+               ? Appearance.colors.inverseInk(PillButtonStyle.textOpacity(control.kind))
+               : Appearance.colors.ink(PillButtonStyle.textOpacity(control.kind))
         Accessible.ignored: true
     }
 }

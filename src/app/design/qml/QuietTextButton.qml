@@ -17,7 +17,7 @@ T.AbstractButton {
         id: label
         text: control.text
         font: control.textFont
-        color: Colors.ink(ControlRules.quietTextOpacity(control.hovered))
+        color: Appearance.colors.ink(ControlRules.quietTextOpacity(control.hovered))
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
         Accessible.ignored: true
     }

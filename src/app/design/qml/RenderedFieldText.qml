@@ -8,7 +8,7 @@ Basic.Label {
     property string placeholder
     property bool secure: false
     text: ControlRules.renderedFieldText(fieldText, placeholder, secure)
-    color: Colors.ink(ControlRules.renderedFieldOpacity(fieldText))
+    color: Appearance.colors.ink(ControlRules.renderedFieldOpacity(fieldText))
     font: Typeface.body
     maximumLineCount: 1
     elide: Text.ElideRight

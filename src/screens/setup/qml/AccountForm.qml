@@ -37,14 +37,14 @@ ColumnLayout {
             Layout.fillWidth: true
             text: form.title
             font: Typeface.hero
-            color: Colors.ink(0.97)
+            color: Appearance.colors.ink(0.97)
             wrapMode: Text.WordWrap
         }
         Label {
             Layout.fillWidth: true
             text: form.hint
             font: Typeface.font(14.5)
-            color: Colors.ink(0.55)
+            color: Appearance.colors.ink(0.55)
             wrapMode: Text.WordWrap
         }
         QuietTextButton {
@@ -110,7 +110,7 @@ ColumnLayout {
         visible: form.hasError
         text: form.error
         font: Typeface.callout
-        color: Colors.danger
+        color: Appearance.colors.danger
         wrapMode: Text.WordWrap
     }
 
@@ -143,7 +143,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: form.footer
             font: Typeface.caption
-            color: Colors.ink(0.4)
+            color: Appearance.colors.ink(0.4)
             wrapMode: Text.WordWrap
         }
     }

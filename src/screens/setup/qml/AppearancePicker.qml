@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: segments.implicitWidth + 6
     implicitHeight: segments.implicitHeight + 6
     radius: 11
-    color: Colors.controlFill
+    color: Appearance.colors.controlFill
 
     AppearancePickerState { id: logic; app: picker.model }
 
@@ -28,7 +28,7 @@ Rectangle {
                 width: content.implicitWidth + 24
                 height: 28
                 radius: 8
-                color: selected ? Colors.border : "transparent"
+                color: selected ? Appearance.colors.border : "transparent"
                 Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.label
@@ -44,13 +44,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: segment.modelData.symbol
                         symbolSize: 11.5
-                        color: Colors.ink(segment.selected ? 0.95 : 0.5)
+                        color: Appearance.colors.ink(segment.selected ? 0.95 : 0.5)
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: segment.modelData.label
                         font: Typeface.label
-                        color: Colors.ink(segment.selected ? 0.95 : 0.5)
+                        color: Appearance.colors.ink(segment.selected ? 0.95 : 0.5)
                         Accessible.ignored: true
                     }
                 }

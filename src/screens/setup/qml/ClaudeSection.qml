@@ -18,7 +18,7 @@ Column {
         width: parent.width
         text: logic.intro
         font: Typeface.callout
-        color: Colors.ink(0.6)
+        color: Appearance.colors.ink(0.6)
         wrapMode: Text.Wrap
     }
     Row {

@@ -52,7 +52,7 @@ Item {
     }
     Component {
         id: ready
-        ReadyScreen { app: view.model; onAddAnother: flow.goToStep(2); onFinish: flow.finish() }
+        ReadyScreen { app: view.model; rendering: view.rendering; onAddAnother: flow.goToStep(2); onFinish: flow.finish() }
     }
     Component {
         id: add
@@ -73,8 +73,10 @@ Item {
                     // As tall as the page at this width, never taller than the room it is given.
                     height: StageGeometry.upToOfferedHeight(slot.height, page.contentHeight)
                     radius: 26
-                    color: Colors.card
+                    color: StagePalette.card
                     clip: true
+                    // White in both appearances, so everything on it keeps the light look.
+                    Appearance.light: true
                     AddAccountPage {
                         id: page
                         anchors.fill: parent

@@ -19,14 +19,14 @@ ColumnLayout {
             Layout.fillWidth: true
             text: picker.logic.headline
             font: Typeface.hero
-            color: Colors.ink(0.97)
+            color: Appearance.colors.ink(0.97)
             wrapMode: Text.WordWrap
         }
         Label {
             Layout.fillWidth: true
             text: picker.logic.intro
             font: Typeface.font(15)
-            color: Colors.ink(0.55)
+            color: Appearance.colors.ink(0.55)
             wrapMode: Text.WordWrap
         }
     }
@@ -51,12 +51,12 @@ ColumnLayout {
 
     RowLayout {
         spacing: 8
-        SymbolIcon { symbol: "system-lock-screen-symbolic"; symbolSize: 11; color: Colors.ink(0.4) }
+        SymbolIcon { symbol: "system-lock-screen-symbolic"; symbolSize: 11; color: Appearance.colors.ink(0.4) }
         Label {
             Layout.fillWidth: true
             text: picker.logic.privacyLine
             font: Typeface.caption
-            color: Colors.ink(0.4)
+            color: Appearance.colors.ink(0.4)
             wrapMode: Text.WordWrap
         }
     }

@@ -16,7 +16,7 @@ PressableButton {
 
     background: Rectangle {
         radius: 14
-        color: Colors.ink(button.hovered && button.enabled ? 0.10 : 0.05)
+        color: Appearance.colors.ink(button.hovered && button.enabled ? 0.10 : 0.05)
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: RowLayout {
@@ -31,14 +31,14 @@ PressableButton {
                 Layout.fillWidth: true
                 text: button.tile.name
                 font: Typeface.font(14, Font.DemiBold)
-                color: Colors.ink(0.95)
+                color: Appearance.colors.ink(0.95)
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
                 text: button.tile.subtitle
                 font: Typeface.font(11.5)
-                color: Colors.ink(0.42)
+                color: Appearance.colors.ink(0.42)
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }

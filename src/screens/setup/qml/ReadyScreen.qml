@@ -9,6 +9,7 @@ import Solvane.Setup
 Item {
     id: screen
     property AppModel app: null
+    property bool rendering: false
     signal addAnother()
     signal finish()
 
@@ -30,6 +31,8 @@ Item {
             Layout.topMargin: 34
             implicitWidth: 540
             implicitHeight: rows.implicitHeight + 20
+            // White in both appearances, so the marks and switches on it keep their light look.
+            Appearance.light: true
             SoftShadow { target: cardFace; color: StagePalette.cardShadow; radius: 34; offsetY: 18 }
             Rectangle { id: cardFace; anchors.fill: parent; radius: 24; color: StagePalette.card }
             ColumnLayout {
@@ -114,6 +117,7 @@ Item {
                             Layout.topMargin: 2
                             Layout.leftMargin: 12
                             label: modelData.title
+                            rendering: screen.rendering
                             isOn: screen.app ? screen.app.preferences[modelData.preference] : false
                             onToggled: on => { if (screen.app) screen.app.preferences[modelData.preference] = on }
                         }

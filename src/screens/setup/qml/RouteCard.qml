@@ -11,6 +11,8 @@ Item {
     property bool reduceMotion: false
     property bool rendering: false
     property bool travel: false
+    // White in both appearances, so the marks on it keep their light look.
+    Appearance.light: true
 
     implicitWidth: 540
     implicitHeight: content.implicitHeight + 52

@@ -34,7 +34,7 @@ ColumnLayout {
             font.weight: Typeface.sectionHeader.weight
             font.capitalization: Font.AllUppercase
             font.letterSpacing: 0.9
-            color: Colors.ink(0.42)
+            color: Appearance.colors.ink(0.42)
         }
 
         ColumnLayout {

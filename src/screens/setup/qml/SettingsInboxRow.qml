@@ -11,7 +11,7 @@ Rectangle {
     required property SettingsInboxRowState logic
     implicitHeight: content.implicitHeight + 20
     radius: 14
-    color: Colors.ink(logic.fillOpacity)
+    color: Appearance.colors.ink(logic.fillOpacity)
     Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
 
     HoverHandler { onHoveredChanged: row.logic.hovering = hovered }
@@ -30,7 +30,7 @@ Rectangle {
                 width: parent.width
                 text: row.logic.label
                 font: Typeface.emphasis
-                color: Colors.ink(0.92)
+                color: Appearance.colors.ink(0.92)
                 elide: Text.ElideRight
             }
             TextField {
@@ -42,9 +42,9 @@ Rectangle {
                 background: null
                 text: row.logic.draftName
                 placeholderText: row.logic.placeholder
-                placeholderTextColor: Colors.ink(0.35)
+                placeholderTextColor: Appearance.colors.ink(0.35)
                 font: Typeface.emphasis
-                color: Colors.ink(0.95)
+                color: Appearance.colors.ink(0.95)
                 Accessible.name: row.logic.placeholder
                 onTextEdited: row.logic.draftName = text
                 onAccepted: row.logic.commitRename()
@@ -58,14 +58,14 @@ Rectangle {
             Label {
                 text: row.logic.email
                 font: Typeface.caption
-                color: Colors.ink(0.48)
+                color: Appearance.colors.ink(0.48)
             }
             Label {
                 visible: row.logic.problem.length > 0
                 width: parent.width
                 text: row.logic.problem
                 font: Typeface.caption
-                color: Colors.danger
+                color: Appearance.colors.danger
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -66,7 +66,7 @@ Item {
 
     Component {
         id: titleItem
-        Label { text: pageLogic.texts.title; font: Typeface.pageTitle; color: Colors.ink(0.96) }
+        Label { text: pageLogic.texts.title; font: Typeface.pageTitle; color: Appearance.colors.ink(0.96) }
     }
     Component {
         id: inboxesItem
@@ -109,12 +109,12 @@ Item {
                     id: appearanceTexts
                     anchors { left: parent.left; right: picker.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
                     spacing: 4
-                    Label { text: pageLogic.texts.lightOrDark; font: Typeface.emphasis; color: Colors.ink(0.92) }
+                    Label { text: pageLogic.texts.lightOrDark; font: Typeface.emphasis; color: Appearance.colors.ink(0.92) }
                     Label {
                         width: parent.width
                         text: pageLogic.texts.appearanceDescription
                         font: Typeface.callout
-                        color: Colors.ink(0.48)
+                        color: Appearance.colors.ink(0.48)
                         wrapMode: Text.Wrap
                     }
                 }
@@ -172,12 +172,12 @@ Item {
             Column {
                 width: column.width
                 spacing: 6
-                Label { text: pageLogic.texts.signatures; font: Typeface.emphasis; color: Colors.ink(0.92) }
+                Label { text: pageLogic.texts.signatures; font: Typeface.emphasis; color: Appearance.colors.ink(0.92) }
                 Label {
                     width: parent.width
                     text: pageLogic.texts.signaturesDescription
                     font: Typeface.callout
-                    color: Colors.ink(0.48)
+                    color: Appearance.colors.ink(0.48)
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 1 }
@@ -204,7 +204,7 @@ Item {
                 implicitHeight: promo.item ? promo.item.implicitHeight + 36 : 0
                 visible: promo.item !== null
                 radius: 16
-                color: Colors.ink(0.05)
+                color: Appearance.colors.ink(0.05)
                 clip: true
                 ScreenSlot {
                     id: promo
@@ -230,7 +230,7 @@ Item {
                             // On the text's first baseline.
                             anchors.baseline: line.baseline
                             text: pageLogic.texts.privacyDot
-                            color: Colors.ink(0.4)
+                            color: Appearance.colors.ink(0.4)
                             Accessible.ignored: true
                         }
                         Label {
@@ -238,7 +238,7 @@ Item {
                             width: column.width - 16
                             text: modelData
                             font: Typeface.callout
-                            color: Colors.ink(0.6)
+                            color: Appearance.colors.ink(0.6)
                             wrapMode: Text.Wrap
                         }
                     }
@@ -248,6 +248,6 @@ Item {
     }
     Component {
         id: footerItem
-        Label { text: pageLogic.footer; font: Typeface.caption; color: Colors.ink(0.3) }
+        Label { text: pageLogic.footer; font: Typeface.caption; color: Appearance.colors.ink(0.3) }
     }
 }

@@ -6,7 +6,7 @@ import Solvane.Design
 Text {
     font: Qt.font({ family: Typeface.sectionHeader.family, pointSize: Typeface.sectionHeader.pointSize,
                     weight: Typeface.sectionHeader.weight, letterSpacing: 0.9 })
-    color: Colors.ink(0.42)
+    color: Appearance.colors.ink(0.42)
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }

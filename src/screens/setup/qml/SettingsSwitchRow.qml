@@ -19,13 +19,13 @@ Item {
             width: parent.width
             text: row.title
             font: Typeface.emphasis
-            color: Colors.ink(0.92)
+            color: Appearance.colors.ink(0.92)
         }
         Label {
             width: parent.width
             text: row.description
             font: Typeface.callout
-            color: Colors.ink(0.48)
+            color: Appearance.colors.ink(0.48)
             wrapMode: Text.Wrap
         }
     }

@@ -11,7 +11,7 @@ Rectangle {
     property bool rendering: false
     implicitHeight: content.implicitHeight + 20
     radius: 14
-    color: Colors.ink(logic.fillOpacity)
+    color: Appearance.colors.ink(logic.fillOpacity)
     Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
 
     HoverHandler { onHoveredChanged: row.logic.hovering = hovered }
@@ -29,12 +29,12 @@ Rectangle {
                 id: titles
                 anchors { left: mark.right; leftMargin: 12; right: actions.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                 spacing: 1
-                Label { width: parent.width; text: row.logic.name; font: Typeface.label; color: Colors.ink(0.92); elide: Text.ElideRight }
+                Label { width: parent.width; text: row.logic.name; font: Typeface.label; color: Appearance.colors.ink(0.92); elide: Text.ElideRight }
                 Label {
                     width: parent.width
                     text: row.logic.summary
                     font: Typeface.caption
-                    color: Colors.ink(row.logic.summaryOpacity)
+                    color: Appearance.colors.ink(row.logic.summaryOpacity)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -65,13 +65,13 @@ Rectangle {
             width: parent.width
             height: 72
             radius: 10
-            color: Colors.controlFill
+            color: Appearance.colors.controlFill
             Label {
                 visible: row.logic.showsPlaceholder
                 x: 13; y: 8
                 text: row.logic.placeholder
                 font: Typeface.body
-                color: Colors.ink(0.3)
+                color: Appearance.colors.ink(0.3)
             }
             TextArea {
                 id: editor
@@ -81,7 +81,7 @@ Rectangle {
                 background: null
                 text: row.logic.draft
                 font: Typeface.body
-                color: Colors.ink(0.92)
+                color: Appearance.colors.ink(0.92)
                 wrapMode: TextEdit.Wrap
                 Accessible.name: row.logic.name
                 onTextChanged: row.logic.draft = text
@@ -92,7 +92,7 @@ Rectangle {
                 leftPadding: 5
                 text: row.logic.draft
                 font: Typeface.body
-                color: Colors.ink(0.9)
+                color: Appearance.colors.ink(0.9)
             }
         }
 
@@ -105,7 +105,7 @@ Rectangle {
                 width: (row.logic.handDecodes ? row.logic.handSize.width : placeholderText.implicitWidth) + 20
                 height: (row.logic.handDecodes ? row.logic.handSize.height : placeholderText.implicitHeight) + 12
                 radius: 8
-                color: row.logic.handDecodes ? "white" : Colors.ink(0.05)
+                color: row.logic.handDecodes ? "white" : Appearance.colors.ink(0.05)
                 Image {
                     visible: row.logic.handDecodes
                     anchors.centerIn: parent
@@ -123,7 +123,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: row.logic.undecodableText
                     font: Typeface.caption
-                    color: Colors.ink(0.48)
+                    color: Appearance.colors.ink(0.48)
                 }
             }
             QuietTextButton {
