@@ -141,6 +141,37 @@ private Q_SLOTS:
         model->undoSend();
     }
 
+    // Turning dark while the window shows redraws every view in the dark look: the switched
+    // window matches one opened dark from the start.
+    void appearanceSwitchesWhileShown()
+    {
+        UserDefaults().setValue(QStringLiteral("QuenfoldWindow"), QString());
+        auto clock = std::make_shared<test::ManualClock>();
+        auto picture = [](AppDelegate &delegate, const QString &name) {
+            QQuickWindow *window = delegate.windowController()->window();
+            QString why;
+            if (!testing::grabAndKeep(window, QSize(1280, 800), name, &why))
+                qWarning("%s", qPrintable(why));
+            return window->grabWindow();
+        };
+        Palette::instance()->setDark(false);
+        auto live = launch(clock);
+        picture(*live, QStringLiteral("switch-before"));
+        Palette::instance()->setDark(true);
+        const QImage switched = picture(*live, QStringLiteral("switch-after"));
+        live.reset();
+        auto fresh = launch(clock);
+        const QImage opened = picture(*fresh, QStringLiteral("switch-opened-dark"));
+        Palette::instance()->setDark(false);
+        QCOMPARE(switched.size(), opened.size());
+        qsizetype differing = 0;
+        for (int y = 0; y < opened.height(); ++y)
+            for (int x = 0; x < opened.width(); ++x)
+                differing += switched.pixel(x, y) != opened.pixel(x, y);
+        QVERIFY2(differing <= opened.width() * opened.height() / 1000,
+                 qPrintable(QStringLiteral("%1 pixels differ (switch-after.png, switch-opened-dark.png)").arg(differing)));
+    }
+
 private:
     // The countdown ring reads its own clock: hold it at one moment for the picture.
     struct CountdownClockFixed {

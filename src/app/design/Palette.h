@@ -14,7 +14,10 @@ namespace solvane {
 // views re-resolve their colours without being rebuilt. QML knows it as Colors: QtQuick
 // already has a type named Palette (the controls' system palette), which would shadow it.
 // Beside it stand two instances fixed to one appearance each, which Appearance hands to the
-// items of an area that keeps one look whatever the window's.
+// items of an area that keeps one look whatever the window's. Views draw through
+// Appearance.colors, never through Colors itself: a binding that calls ink() or raised() on the
+// shared instance is not evaluated again when isDark changes, while Appearance.colors becomes
+// the other fixed instance and so re-runs it.
 class Palette : public QObject
 {
     Q_OBJECT

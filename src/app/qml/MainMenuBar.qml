@@ -18,11 +18,11 @@ MenuBar {
         contentItem: Label {
             text: title.text
             font: title.font
-            color: Colors.ink(0.85)
+            color: Appearance.colors.ink(0.85)
         }
         background: Rectangle {
             radius: 6
-            color: title.highlighted ? Colors.ink(0.08) : "transparent"
+            color: title.highlighted ? Appearance.colors.ink(0.08) : "transparent"
         }
     }
 
@@ -44,11 +44,11 @@ MenuBar {
             contentItem: RowLayout {
                 spacing: 24
                 opacity: item.enabled ? 1 : 0.35
-                Label { text: item.text; font: item.font; color: Colors.ink(0.9); Layout.fillWidth: true }
+                Label { text: item.text; font: item.font; color: Appearance.colors.ink(0.9); Layout.fillWidth: true }
                 Label {
                     text: item.shortcutText
                     font: Typeface.captionDigits
-                    color: Colors.ink(0.5)
+                    color: Appearance.colors.ink(0.5)
                     visible: text.length > 0
                 }
             }
@@ -56,14 +56,14 @@ MenuBar {
                 implicitWidth: 240
                 implicitHeight: 26
                 radius: 5
-                color: item.highlighted && item.enabled ? Colors.ink(0.08) : "transparent"
+                color: item.highlighted && item.enabled ? Appearance.colors.ink(0.08) : "transparent"
             }
         }
     }
     Component {
         id: separator
         MenuSeparator {
-            contentItem: Rectangle { implicitHeight: 1; color: Colors.hairline }
+            contentItem: Rectangle { implicitHeight: 1; color: Appearance.colors.hairline }
         }
     }
     Component {
@@ -73,8 +73,8 @@ MenuBar {
             background: Rectangle {
                 implicitWidth: 260
                 radius: 8
-                color: Colors.card
-                border.color: Colors.border
+                color: Appearance.colors.card
+                border.color: Appearance.colors.border
             }
         }
     }

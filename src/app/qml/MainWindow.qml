@@ -11,7 +11,7 @@ Window {
     required property AppModel model
     // Set once start-up has built the menu.
     property MainMenu mainMenu: null
-    color: Colors.windowBase
+    color: Appearance.colors.windowBase
     title: "Solvane"
 
     WindowGlass { anchors.fill: parent }
@@ -52,7 +52,7 @@ Window {
             anchors { left: sidebar.right; top: parent.top; right: parent.right; bottom: parent.bottom
                       topMargin: 8; rightMargin: 8; bottomMargin: 8 }
             radius: 14
-            color: Colors.panelFill
+            color: Appearance.colors.panelFill
             clip: true
             PageSwitch {
                 anchors.fill: parent
@@ -64,7 +64,7 @@ Window {
                 radius: parent.radius
                 color: "transparent"
                 border.width: 1
-                border.color: Colors.panelStroke
+                border.color: Appearance.colors.panelStroke
             }
         }
 

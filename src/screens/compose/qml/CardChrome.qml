@@ -24,14 +24,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: chrome.radius
-        color: Colors.card
+        color: Appearance.colors.card
     }
     Rectangle {
         anchors.fill: parent
         radius: chrome.radius
         color: "transparent"
         border.width: 1
-        border.color: Colors.ink(0.1)
+        border.color: Appearance.colors.ink(0.1)
         z: 2
     }
 }

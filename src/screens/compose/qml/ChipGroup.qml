@@ -5,7 +5,7 @@ import Solvane.Design
 Rectangle {
     default property alias chips: row.data
     radius: 11
-    color: Colors.controlFill
+    color: Appearance.colors.controlFill
     implicitWidth: row.implicitWidth + 6
     implicitHeight: row.implicitHeight + 6
     Row {

@@ -45,7 +45,7 @@ Item {
             Basic.Label {
                 text: card.title
                 font: Typeface.font(13, Font.DemiBold)
-                color: Colors.ink(0.55)
+                color: Appearance.colors.ink(0.55)
             }
             Item { Layout.fillWidth: true }
             IconButton {
@@ -53,7 +53,7 @@ Item {
                 label: "Discard (Esc)"
                 size: 30
                 symbolSize: 13
-                tint: Colors.ink(0.62)
+                tint: Appearance.colors.ink(0.62)
                 onClicked: card.discard()
             }
         }
@@ -66,14 +66,14 @@ Item {
             Basic.Label {
                 text: "From"
                 font: Typeface.callout
-                color: Colors.ink(0.42)
+                color: Appearance.colors.ink(0.42)
                 Layout.preferredWidth: 38
             }
             Basic.Label {
                 visible: view.rendering
                 text: card.fromText
                 font: Typeface.callout
-                color: Colors.ink(0.9)
+                color: Appearance.colors.ink(0.9)
             }
             Basic.Button {
                 id: chooser
@@ -88,14 +88,14 @@ Item {
                     Basic.Label {
                         text: card.fromText.length > 0 ? card.fromText : card.fromPrompt
                         font: Typeface.callout
-                        color: card.fromText.length > 0 ? Colors.ink(0.9) : Colors.ink(0.42)
+                        color: card.fromText.length > 0 ? Appearance.colors.ink(0.9) : Appearance.colors.ink(0.42)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     SymbolIcon {
                         visible: card.showsChooserIndicator
                         symbol: "pan-down-symbolic"
                         symbolSize: 10
-                        color: Colors.ink(0.5)
+                        color: Appearance.colors.ink(0.5)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -173,11 +173,11 @@ Item {
             background: null
             text: card.subject
             placeholderText: "Subject"
-            placeholderTextColor: Colors.ink(0.3)
+            placeholderTextColor: Appearance.colors.ink(0.3)
             font: Typeface.font(19, Font.DemiBold)
-            color: Colors.ink(0.96)
-            selectionColor: Colors.ink(0.2)
-            selectedTextColor: Colors.ink(1)
+            color: Appearance.colors.ink(0.96)
+            selectionColor: Appearance.colors.ink(0.2)
+            selectedTextColor: Appearance.colors.ink(1)
             Accessible.name: "Subject"
             KeyNavigation.tab: bodyEditor
             onTextEdited: card.subject = text
@@ -197,7 +197,7 @@ Item {
             clip: true
             verticalAlignment: Text.AlignTop
             font: Typeface.font(14.5)
-            color: Colors.ink(0.9)
+            color: Appearance.colors.ink(0.9)
         }
         Basic.ScrollView {
             visible: !view.rendering
@@ -221,9 +221,9 @@ Item {
                 leftPadding: 5; rightPadding: 5
                 wrapMode: TextEdit.Wrap
                 font: Typeface.font(14.5)
-                color: Colors.ink(0.92)
-                selectionColor: Colors.ink(0.2)
-                selectedTextColor: Colors.ink(1)
+                color: Appearance.colors.ink(0.92)
+                selectionColor: Appearance.colors.ink(0.2)
+                selectedTextColor: Appearance.colors.ink(1)
                 Accessible.name: "Message"
                 onTextChanged: if (text !== card.body) card.body = text
                 onActiveFocusChanged: if (activeFocus) card.focusField = "body"
@@ -255,7 +255,7 @@ Item {
             Basic.Label {
                 text: card.placementText
                 font: Typeface.caption
-                color: Colors.ink(0.4)
+                color: Appearance.colors.ink(0.4)
             }
             QuietTextButton {
                 text: "Remove"
@@ -275,7 +275,7 @@ Item {
                 Basic.Label {
                     text: "Adds “Sent with Solvane”"
                     font: Typeface.caption
-                    color: Colors.ink(0.38)
+                    color: Appearance.colors.ink(0.38)
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 QuietTextButton {
@@ -290,7 +290,7 @@ Item {
                 visible: card.hasError
                 text: card.error
                 font: Typeface.caption
-                color: Colors.danger
+                color: Appearance.colors.danger
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
@@ -320,14 +320,14 @@ Item {
                         Text {
                             text: card.sendTitle
                             font: Typeface.label
-                            color: Colors.inverseInk(PillButtonStyle.textOpacity("primary"))
+                            color: Appearance.colors.inverseInk(PillButtonStyle.textOpacity("primary"))
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.ignored: true
                         }
                         Text {
                             text: "Ctrl+↩"
                             font: Typeface.font(11, Font.Medium)
-                            color: Colors.inverseInk(0.45)
+                            color: Appearance.colors.inverseInk(0.45)
                             anchors.verticalCenter: parent.verticalCenter
                             Accessible.ignored: true
                         }

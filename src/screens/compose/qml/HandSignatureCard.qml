@@ -39,12 +39,12 @@ Item {
             Basic.Label {
                 text: "Handwritten signature"
                 font: Typeface.font(17, Font.DemiBold)
-                color: Colors.ink(0.95)
+                color: Appearance.colors.ink(0.95)
             }
             Basic.Label {
                 text: editor.subtitle
                 font: Typeface.caption
-                color: Colors.ink(0.5)
+                color: Appearance.colors.ink(0.5)
                 wrapMode: Text.Wrap
                 Layout.maximumWidth: content.width
             }
@@ -125,7 +125,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
                 radius: 10
-                color: Colors.controlFill
+                color: Appearance.colors.controlFill
                 Basic.Label {
                     visible: view.rendering
                     anchors.fill: parent
@@ -133,7 +133,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     text: editor.name
                     font: Typeface.body
-                    color: Colors.ink(0.92)
+                    color: Appearance.colors.ink(0.92)
                     elide: Text.ElideRight
                 }
                 Basic.TextField {
@@ -144,11 +144,11 @@ Item {
                     background: null
                     text: editor.name
                     placeholderText: "Your name"
-                    placeholderTextColor: Colors.ink(0.38)
+                    placeholderTextColor: Appearance.colors.ink(0.38)
                     font: Typeface.body
-                    color: Colors.ink(0.92)
-                    selectionColor: Colors.ink(0.2)
-                    selectedTextColor: Colors.ink(1)
+                    color: Appearance.colors.ink(0.92)
+                    selectionColor: Appearance.colors.ink(0.2)
+                    selectedTextColor: Appearance.colors.ink(1)
                     Accessible.name: "Your name"
                     onTextEdited: editor.name = text
                 }

@@ -12,7 +12,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Colors.scrim
+        color: Appearance.colors.scrim
         MouseArea { anchors.fill: parent; onClicked: card.editor.cancel() }
     }
 

@@ -27,7 +27,7 @@ RowLayout {
     Basic.Label {
         text: row.label
         font: Typeface.callout
-        color: Colors.ink(0.42)
+        color: Appearance.colors.ink(0.42)
         Layout.preferredWidth: 38
     }
     RenderedFieldText {
@@ -44,9 +44,9 @@ RowLayout {
         leftPadding: 0
         background: null
         font: Typeface.body
-        color: Colors.ink(0.95)
-        selectionColor: Colors.ink(0.2)
-        selectedTextColor: Colors.ink(1)
+        color: Appearance.colors.ink(0.95)
+        selectionColor: Appearance.colors.ink(0.2)
+        selectedTextColor: Appearance.colors.ink(1)
         Accessible.name: row.label
         KeyNavigation.tab: row.next
         onTextEdited: row.edited(text)

@@ -17,7 +17,7 @@ T.AbstractButton {
     Accessible.checked: selected
     background: Rectangle {
         radius: 8
-        color: chip.selected ? Colors.border : "transparent"
+        color: chip.selected ? Appearance.colors.border : "transparent"
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -40,7 +40,7 @@ T.AbstractButton {
             Text {
                 text: chip.text
                 font: Typeface.label
-                color: Colors.ink(chip.selected ? 0.95 : 0.5)
+                color: Appearance.colors.ink(chip.selected ? 0.95 : 0.5)
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.ignored: true
             }

@@ -8,13 +8,13 @@ Rectangle {
     implicitWidth: Math.min(label.implicitWidth + 12, 120)
     implicitHeight: 18
     radius: 9
-    color: Colors.ink(0.07)
+    color: Appearance.colors.ink(0.07)
     Basic.Label {
         id: label
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 12)
         font: Typeface.font(10.5, Font.Medium)
-        color: Colors.ink(0.55)
+        color: Appearance.colors.ink(0.55)
         elide: Text.ElideRight
     }
 }

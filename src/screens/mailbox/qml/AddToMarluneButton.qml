@@ -30,7 +30,7 @@ SymbolPill {
         x: (button.width - width) / 2
         width: 280
         padding: 18
-        background: Rectangle { color: Colors.card; radius: 12; border.color: Colors.ink(0.1) }
+        background: Rectangle { color: Appearance.colors.card; radius: 12; border.color: Appearance.colors.ink(0.1) }
         contentItem: MarlunePromo { compact: true; model: button.appModel }
     }
 }

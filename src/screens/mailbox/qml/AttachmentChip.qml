@@ -17,7 +17,7 @@ PressableButton {
 
     background: Rectangle {
         radius: 12
-        color: Colors.ink(chip.hovered ? 0.1 : 0.06)
+        color: Appearance.colors.ink(chip.hovered ? 0.1 : 0.06)
     }
     contentItem: Item {
         RowLayout {
@@ -25,7 +25,7 @@ PressableButton {
             anchors.fill: parent
             anchors.leftMargin: 12; anchors.rightMargin: 12
             spacing: 8
-            SymbolIcon { symbol: chip.symbol; symbolSize: 13; color: Colors.ink(0.6) }
+            SymbolIcon { symbol: chip.symbol; symbolSize: 13; color: Appearance.colors.ink(0.6) }
             ColumnLayout {
                 spacing: 1
                 Layout.fillWidth: true
@@ -33,13 +33,13 @@ PressableButton {
                     Layout.fillWidth: true
                     text: chip.name
                     font: Typeface.font(12, Font.Medium)
-                    color: Colors.ink(0.9)
+                    color: Appearance.colors.ink(0.9)
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
-                Label { text: chip.sizeText; font: Typeface.font(10.5); color: Colors.ink(0.45) }
+                Label { text: chip.sizeText; font: Typeface.font(10.5); color: Appearance.colors.ink(0.45) }
             }
-            SymbolIcon { symbol: ReaderSymbols.themeName("arrow.down.circle"); symbolSize: 12; color: Colors.ink(chip.hovered ? 0.8 : 0.3) }
+            SymbolIcon { symbol: ReaderSymbols.themeName("arrow.down.circle"); symbolSize: 12; color: Appearance.colors.ink(chip.hovered ? 0.8 : 0.3) }
         }
     }
     HelpTip { text: chip.help; shown: chip.hovered }

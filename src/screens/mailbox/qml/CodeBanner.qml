@@ -12,7 +12,7 @@ Rectangle {
     property string code
     property string displayedCode
     radius: 16
-    color: Colors.ink(0.07)
+    color: Appearance.colors.ink(0.07)
     implicitHeight: row.implicitHeight + 24
 
     RowLayout {
@@ -20,7 +20,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 16; anchors.rightMargin: 16; anchors.topMargin: 12; anchors.bottomMargin: 12
         spacing: 14
-        SymbolIcon { symbol: ReaderSymbols.themeName("key.horizontal"); symbolSize: 14; color: Colors.ink(0.6) }
+        SymbolIcon { symbol: ReaderSymbols.themeName("key.horizontal"); symbolSize: 14; color: Appearance.colors.ink(0.6) }
         ColumnLayout {
             spacing: 1
             Label {
@@ -30,12 +30,12 @@ Rectangle {
                 font.weight: Typeface.sectionHeader.weight
                 font.capitalization: Font.AllUppercase
                 font.letterSpacing: 0.9
-                color: Colors.ink(0.42)
+                color: Appearance.colors.ink(0.42)
             }
             TextEdit {
                 text: banner.displayedCode
                 font: Typeface.font(24, Font.DemiBold)
-                color: Colors.ink(0.97)
+                color: Appearance.colors.ink(0.97)
                 readOnly: true
                 selectByMouse: true
                 Accessible.name: text

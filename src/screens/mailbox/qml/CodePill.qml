@@ -12,7 +12,7 @@ PressableButton {
 
     background: Rectangle {
         radius: height / 2
-        color: Colors.ink(pill.hovered ? 0.16 : 0.10)
+        color: Appearance.colors.ink(pill.hovered ? 0.16 : 0.10)
     }
     contentItem: Item {
         Row {
@@ -23,14 +23,14 @@ PressableButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.text
                 font: Typeface.font(12, Font.DemiBold)
-                color: Colors.ink(pill.hovered ? 1.0 : 0.88)
+                color: Appearance.colors.ink(pill.hovered ? 1.0 : 0.88)
                 Accessible.ignored: true
             }
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: ListTexts.icon("doc.on.doc")
                 symbolSize: 9.5
-                color: Colors.ink(pill.hovered ? 1.0 : 0.88)
+                color: Appearance.colors.ink(pill.hovered ? 1.0 : 0.88)
             }
         }
     }

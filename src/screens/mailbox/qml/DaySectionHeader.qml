@@ -13,7 +13,7 @@ Item {
         y: 14
         width: parent.width - 44
         font: ListTexts.sectionFont
-        color: Colors.ink(0.42)
+        color: Appearance.colors.ink(0.42)
         elide: Text.ElideRight
     }
 }

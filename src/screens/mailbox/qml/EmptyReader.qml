@@ -19,21 +19,21 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             symbol: ReaderSymbols.themeName("envelope")
             symbolSize: 34
-            color: Colors.ink(0.28)
+            color: Appearance.colors.ink(0.28)
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             visible: empty.caughtUp
             text: EmptyReaderState.caughtUpText
             font: Typeface.font(17, Font.DemiBold)
-            color: Colors.ink(0.8)
+            color: Appearance.colors.ink(0.8)
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
             visible: empty.caughtUp && !EmptyReaderState.siblingInstalled()
             text: EmptyReaderState.siblingLinkText
             font: Typeface.callout
-            color: Colors.ink(0.5)
+            color: Appearance.colors.ink(0.5)
             Accessible.role: Accessible.Link
             Accessible.name: text
             Accessible.onPressAction: ReaderActions.openLink(empty.appModel.siblingAppPageURL)
@@ -48,7 +48,7 @@ Item {
             visible: !empty.caughtUp
             text: EmptyReaderState.nothingOpenText
             font: Typeface.font(15, Font.Medium)
-            color: Colors.ink(0.55)
+            color: Appearance.colors.ink(0.55)
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
@@ -61,7 +61,7 @@ Item {
                     required property var modelData
                     spacing: 5
                     KeyCap { text: modelData.key }
-                    Label { text: modelData.label; font: Typeface.caption; color: Colors.ink(0.42) }
+                    Label { text: modelData.label; font: Typeface.caption; color: Appearance.colors.ink(0.42) }
                 }
             }
         }

@@ -19,7 +19,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             name: ListTexts.icon(root.listState.emptyIcon)
             symbolSize: 22
-            color: Colors.ink(0.35)
+            color: Appearance.colors.ink(0.35)
         }
         Basic.BusyIndicator {
             visible: root.which === "fetching"
@@ -33,7 +33,7 @@ Item {
             Layout.maximumWidth: root.width - 40
             text: root.listState.emptyTitle
             font: root.which === "fetching" ? Typeface.callout : Typeface.emphasis
-            color: Colors.ink(root.which === "noMatch" ? 0.6
+            color: Appearance.colors.ink(root.which === "noMatch" ? 0.6
                               : root.which === "fetching" ? 0.5 : 0.7)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -44,7 +44,7 @@ Item {
             Layout.maximumWidth: root.width - 40
             text: root.listState.emptyDetail
             font: Typeface.callout
-            color: Colors.ink(root.which === "noMatch" ? 0.42 : 0.45)
+            color: Appearance.colors.ink(root.which === "noMatch" ? 0.42 : 0.45)
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

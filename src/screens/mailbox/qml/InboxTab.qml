@@ -19,8 +19,8 @@ PressableButton {
 
     background: Rectangle {
         radius: 9
-        color: control.selected ? Colors.ink(0.11)
-                                : (control.hovered ? Colors.ink(0.05) : "transparent")
+        color: control.selected ? Appearance.colors.ink(0.11)
+                                : (control.hovered ? Appearance.colors.ink(0.05) : "transparent")
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -33,14 +33,14 @@ PressableButton {
                 anchors.verticalCenter: parent.verticalCenter
                 name: ListTexts.icon(control.tab.symbol)
                 symbolSize: 12
-                color: Colors.ink(0.55)
+                color: Appearance.colors.ink(0.55)
             }
             Basic.Label {
                 visible: !control.compact
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.tab.name
                 font: Typeface.font(12.5, control.selected ? Font.DemiBold : Font.Medium)
-                color: Colors.ink(control.selected ? 0.97 : 0.55)
+                color: Appearance.colors.ink(control.selected ? 0.97 : 0.55)
                 Accessible.ignored: true
             }
             Basic.Label {
@@ -48,7 +48,7 @@ PressableButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: control.tab.count
                 font: Typeface.font(11.5, Font.DemiBold)
-                color: Colors.ink(control.selected ? 0.55 : 0.38)
+                color: Appearance.colors.ink(control.selected ? 0.55 : 0.38)
                 Accessible.ignored: true
             }
             Rectangle {
@@ -57,7 +57,7 @@ PressableButton {
                 width: 5
                 height: 5
                 radius: 2.5
-                color: Colors.ink(control.selected ? 0.55 : 0.4)
+                color: Appearance.colors.ink(control.selected ? 0.55 : 0.4)
             }
         }
     }

@@ -17,19 +17,19 @@ ColumnLayout {
     Label {
         text: SiblingAppTexts.promoTitle
         font: Typeface.font(promo.compact ? 14 : 16, Font.DemiBold)
-        color: Colors.ink(0.92)
+        color: Appearance.colors.ink(0.92)
     }
     Label {
         Layout.fillWidth: true
         text: SiblingAppTexts.promoText
         font: Typeface.font(12.5)
-        color: Colors.ink(0.6)
+        color: Appearance.colors.ink(0.6)
         wrapMode: Text.Wrap
     }
     Text {
         text: SiblingAppTexts.promoLink
         font: Typeface.font(12.5, Font.DemiBold)
-        color: Colors.ink(0.92)
+        color: Appearance.colors.ink(0.92)
         Accessible.role: Accessible.Link
         Accessible.name: text
         Accessible.onPressAction: ReaderActions.openLink(promo.appModel.siblingAppPageURL)
@@ -43,7 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: SiblingAppTexts.promoNote
         font: Typeface.font(11)
-        color: Colors.ink(0.42)
+        color: Appearance.colors.ink(0.42)
         wrapMode: Text.Wrap
     }
 }

@@ -30,7 +30,7 @@ Item {
                     Layout.alignment: Qt.AlignBaseline
                     text: pane.listState.title
                     font: Typeface.pageTitle
-                    color: Colors.ink(0.96)
+                    color: Appearance.colors.ink(0.96)
                     elide: Text.ElideRight
                 }
                 SyncButton {
@@ -43,7 +43,7 @@ Item {
                 Layout.fillWidth: true
                 text: pane.listState.subtitle
                 font: Typeface.pageSubtitle
-                color: Colors.ink(0.5)
+                color: Appearance.colors.ink(0.5)
                 elide: Text.ElideRight
             }
         }

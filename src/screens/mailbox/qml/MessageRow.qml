@@ -38,8 +38,8 @@ Item {
         width: parent.width - 20
         height: parent.height
         radius: 14
-        color: row.selected ? Colors.rowSelected
-                            : (hover.hovered ? Colors.rowHover : "transparent")
+        color: row.selected ? Appearance.colors.rowSelected
+                            : (hover.hovered ? Appearance.colors.rowHover : "transparent")
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
 
         HoverHandler { id: hover }
@@ -59,7 +59,7 @@ Item {
         width: 6
         height: 6
         radius: 3
-        color: Colors.ink(row.unread ? 0.95 : 0)
+        color: Appearance.colors.ink(row.unread ? 0.95 : 0)
     }
 
     Item {
@@ -75,7 +75,7 @@ Item {
             anchors.rightMargin: 6
             text: row.sender
             font: row.unread ? Typeface.rowSenderUnread : Typeface.rowSender
-            color: Colors.ink(row.unread ? 0.97 : 0.74)
+            color: Appearance.colors.ink(row.unread ? 0.97 : 0.74)
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -92,7 +92,7 @@ Item {
                 sourceComponent: SymbolIcon {
                     name: ListTexts.icon("star.fill")
                     symbolSize: 9.5
-                    color: Colors.star
+                    color: Appearance.colors.star
                 }
             }
             Loader {
@@ -102,14 +102,14 @@ Item {
                 sourceComponent: SymbolIcon {
                     name: ListTexts.icon("paperclip")
                     symbolSize: 10
-                    color: Colors.ink(0.42)
+                    color: Appearance.colors.ink(0.42)
                 }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.dateText
                 font: Typeface.captionDigits
-                color: Colors.ink(row.unread ? 0.6 : 0.4)
+                color: Appearance.colors.ink(row.unread ? 0.6 : 0.4)
             }
         }
         Text {
@@ -118,7 +118,7 @@ Item {
             width: parent.width
             text: row.subject
             font: Typeface.rowSubject
-            color: Colors.ink(row.unread ? 0.88 : 0.62)
+            color: Appearance.colors.ink(row.unread ? 0.88 : 0.62)
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -128,7 +128,7 @@ Item {
             width: parent.width - (trailing.width > 0 ? trailing.width + 8 : 0)
             text: row.preview
             font: Typeface.rowSnippet
-            color: Colors.ink(0.42)
+            color: Appearance.colors.ink(0.42)
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             maximumLineCount: 2

@@ -69,7 +69,7 @@ Item {
                 anchors.centerIn: parent
                 symbol: SidebarLook.icon("chevron.down")
                 symbolSize: 10
-                color: Colors.ink(0.4)
+                color: Appearance.colors.ink(0.4)
                 rotation: item.chevronRotation
                 Behavior on rotation { NumberAnimation { duration: item.sidebar.foldDuration; easing: item.sidebar.foldEasing } }
             }

@@ -8,7 +8,7 @@ Item {
     id: mark
     property string provider
     property real size: 20
-    property color tint: Colors.ink(0.88)
+    property color tint: Appearance.colors.ink(0.88)
     readonly property string kind: ProviderMarkRules.kind(provider)
     readonly property string letters: ProviderMarkRules.text(provider)
     implicitWidth: kind === "monogram" ? Math.max(size, monogram.implicitWidth) : size

@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: Math.min(120, row.implicitWidth + 12)
     implicitHeight: 17
     radius: height / 2
-    color: Colors.ink(0.07)
+    color: Appearance.colors.ink(0.07)
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Row {
@@ -24,14 +24,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             provider: tag.provider
             size: 9
-            tint: Colors.ink(0.5)
+            tint: Appearance.colors.ink(0.5)
         }
         Basic.Label {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 120 - 12 - 4 - 9)
             text: tag.text
             font: Typeface.font(10, Font.DemiBold)
-            color: Colors.ink(0.5)
+            color: Appearance.colors.ink(0.5)
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.ignored: true

@@ -10,12 +10,12 @@ Rectangle {
     width: size
     height: size
     radius: ProviderMarkRules.tileRadius(size)
-    color: Colors.ink(0.11)
+    color: Appearance.colors.ink(0.11)
     Accessible.ignored: true
     ProviderMark {
         anchors.centerIn: parent
         provider: tile.provider
         size: ProviderMarkRules.tileMarkSize(tile.size)
-        tint: Colors.ink(0.88)
+        tint: Appearance.colors.ink(0.88)
     }
 }

@@ -11,8 +11,8 @@ Rectangle {
     required property ReaderViewModel viewModel
     property bool rendering: false
     // What the panel lies on: the main window's content panel over the window.
-    property color backdrop: Qt.tint(Colors.windowBase, Colors.panelFill)
-    color: Colors.paper
+    property color backdrop: Qt.tint(Appearance.colors.windowBase, Appearance.colors.panelFill)
+    color: Appearance.colors.paper
     radius: 16
     clip: true
 
@@ -36,7 +36,7 @@ Rectangle {
             text: panel.viewModel.renderedText
             font: Typeface.font(14.5)
             lineHeight: 1.0
-            color: Colors.paperText
+            color: Appearance.colors.paperText
             wrapMode: Text.Wrap
         }
     }
@@ -58,13 +58,13 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             text: "Couldn't open this message"
             font: Typeface.emphasis
-            color: Colors.paperText
+            color: Appearance.colors.paperText
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: panel.viewModel.hasFailure ? panel.viewModel.failureText : web.failureText
             font: Typeface.callout
-            color: Colors.paperSecondaryText
+            color: Appearance.colors.paperSecondaryText
             horizontalAlignment: Text.AlignHCenter
         }
         // A text, not a Label: a control's own role would replace the button role for a screen

@@ -14,7 +14,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: header.viewModel.subject
         font: Typeface.readerSubject
-        color: Colors.ink(0.96)
+        color: Appearance.colors.ink(0.96)
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap
@@ -37,14 +37,14 @@ ColumnLayout {
                 Label {
                     text: header.viewModel.senderName
                     font: Typeface.emphasis
-                    color: Colors.ink(0.92)
+                    color: Appearance.colors.ink(0.92)
                     elide: Text.ElideRight
                 }
                 TextEdit {
                     visible: header.viewModel.senderAddress !== ""
                     text: header.viewModel.senderAddress
                     font: Typeface.caption
-                    color: Colors.ink(0.42)
+                    color: Appearance.colors.ink(0.42)
                     readOnly: true
                     selectByMouse: true
                     Accessible.name: text
@@ -54,7 +54,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: header.viewModel.recipientsLine
                 font: Typeface.caption
-                color: Colors.ink(0.45)
+                color: Appearance.colors.ink(0.45)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -66,14 +66,14 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignRight
                 text: header.viewModel.dateText
                 font: Typeface.caption
-                color: Colors.ink(0.5)
+                color: Appearance.colors.ink(0.5)
             }
             Label {
                 Layout.alignment: Qt.AlignRight
                 visible: header.viewModel.accountTag !== ""
                 text: header.viewModel.accountTag
                 font: Typeface.caption
-                color: Colors.ink(0.6)
+                color: Appearance.colors.ink(0.6)
             }
         }
     }

@@ -22,7 +22,7 @@ RowLayout {
                 visible: slot.modelData.divider
                 anchors.centerIn: parent
                 width: 1; height: 16
-                color: Colors.ink(0.1)
+                color: Appearance.colors.ink(0.1)
             }
             IconButton {
                 visible: !slot.modelData.divider
@@ -32,7 +32,7 @@ RowLayout {
                 symbol: ReaderSymbols.themeName(slot.modelData.symbol)
                 label: slot.modelData.label
                 isOn: slot.modelData.isOn
-                onColor: slot.modelData.starTint ? Colors.star : Colors.ink(1)
+                onColor: slot.modelData.starTint ? Appearance.colors.star : Appearance.colors.ink(1)
                 onClicked: toolbar.viewModel.runToolbarAction(slot.modelData.action)
             }
         }

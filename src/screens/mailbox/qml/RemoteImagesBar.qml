@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 28
     radius: height / 2
     color: "#EAE7DF"
-    readonly property color foreground: Qt.rgba(Colors.paperText.r, Colors.paperText.g, Colors.paperText.b, 0.75)
+    readonly property color foreground: Qt.rgba(Appearance.colors.paperText.r, Appearance.colors.paperText.g, Appearance.colors.paperText.b, 0.75)
 
     RowLayout {
         id: row

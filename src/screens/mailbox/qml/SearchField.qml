@@ -16,7 +16,7 @@ Rectangle {
 
     implicitHeight: 36
     radius: 11
-    color: Colors.controlFill
+    color: Appearance.colors.controlFill
 
     SymbolIcon {
         id: glass
@@ -25,7 +25,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: ListTexts.icon("magnifyingglass")
         symbolSize: 12
-        color: Colors.ink(0.45)
+        color: Appearance.colors.ink(0.45)
     }
     Basic.TextField {
         id: field
@@ -38,9 +38,9 @@ Rectangle {
         padding: 0
         background: null
         font: Typeface.body
-        color: Colors.ink(0.95)
+        color: Appearance.colors.ink(0.95)
         placeholderText: ListTexts.searchPlaceholder
-        placeholderTextColor: Colors.ink(0.38)
+        placeholderTextColor: Appearance.colors.ink(0.38)
         text: root.query
         Accessible.name: ListTexts.searchPlaceholder
         onTextEdited: root.edited(text)
@@ -69,7 +69,7 @@ Rectangle {
             contentItem: SymbolIcon {
                 name: ListTexts.icon("xmark.circle.fill")
                 symbolSize: 14
-                color: Colors.ink(0.4)
+                color: Appearance.colors.ink(0.4)
             }
             onClicked: root.cleared()
         }

@@ -17,7 +17,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: ListTexts.serverSection
             font: ListTexts.sectionFont
-            color: Colors.ink(0.42)
+            color: Appearance.colors.ink(0.42)
         }
         Basic.BusyIndicator {
             visible: root.searching
@@ -31,7 +31,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: ListTexts.askingServers
             font: Typeface.caption
-            color: Colors.ink(0.42)
+            color: Appearance.colors.ink(0.42)
         }
     }
 }

@@ -14,7 +14,7 @@ Column {
         width: parent.width
         text: status.text
         font: Typeface.font(12.5, Font.Medium)
-        color: status.danger ? Colors.danger : Colors.ink(0.42)
+        color: status.danger ? Appearance.colors.danger : Appearance.colors.ink(0.42)
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -24,12 +24,12 @@ Column {
         height: 3
         Accessible.role: Accessible.ProgressBar
         Accessible.name: status.text
-        Rectangle { anchors.fill: parent; radius: 1.5; color: Colors.ink(0.10) }
+        Rectangle { anchors.fill: parent; radius: 1.5; color: Appearance.colors.ink(0.10) }
         Rectangle {
             height: parent.height
             radius: 1.5
             width: parent.width * Math.max(0, Math.min(1, status.lineValue))
-            color: Colors.ink(0.75)
+            color: Appearance.colors.ink(0.75)
             Behavior on width { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
         }
     }

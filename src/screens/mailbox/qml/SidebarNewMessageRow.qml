@@ -11,7 +11,7 @@ PressableButton {
     text: "New Message"
     background: Rectangle {
         radius: 10
-        color: Colors.ink(row.hovered ? 0.14 : 0.09)
+        color: Appearance.colors.ink(row.hovered ? 0.14 : 0.09)
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -21,20 +21,20 @@ PressableButton {
             anchors.verticalCenter: parent.verticalCenter
             symbol: SidebarLook.icon("square.and.pencil")
             symbolSize: 15
-            color: Colors.ink(0.95)
+            color: Appearance.colors.ink(0.95)
         }
         Basic.Label {
             anchors { left: parent.left; leftMargin: 40; verticalCenter: parent.verticalCenter }
             text: row.text
             font: Typeface.font(14, Font.DemiBold)
-            color: Colors.ink(0.95)
+            color: Appearance.colors.ink(0.95)
             Accessible.ignored: true
         }
         Basic.Label {
             anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
             text: row.shortcut
             font: Typeface.font(12, Font.Medium)
-            color: Colors.ink(0.42)
+            color: Appearance.colors.ink(0.42)
             Accessible.ignored: true
         }
     }

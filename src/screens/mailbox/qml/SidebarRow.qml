@@ -33,7 +33,7 @@ PressableButton {
 
     background: Rectangle {
         radius: 10
-        color: Colors.ink(SidebarLook.fillOpacity(row.selected, row.hovered))
+        color: Appearance.colors.ink(SidebarLook.fillOpacity(row.selected, row.hovered))
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -48,7 +48,7 @@ PressableButton {
                 visible: row.markProvider.length === 0
                 symbol: SidebarLook.icon(row.symbol)
                 symbolSize: 15
-                color: Colors.ink(SidebarLook.symbolOpacity(row.symbolQuiet))
+                color: Appearance.colors.ink(SidebarLook.symbolOpacity(row.symbolQuiet))
             }
             ProviderMarkTile {
                 id: tile
@@ -62,7 +62,7 @@ PressableButton {
                 width: 6
                 height: 6
                 radius: 3
-                color: Colors.danger
+                color: Appearance.colors.danger
                 x: tile.x + tile.width - width + 2
                 y: tile.y - 2
             }
@@ -73,7 +73,7 @@ PressableButton {
                       right: trailing.left; rightMargin: 6 }
             text: row.title
             font: Typeface.font(14, SidebarLook.semibold(row.selected, row.emphasized) ? Font.DemiBold : Font.Medium)
-            color: Colors.ink(SidebarLook.titleOpacity(row.selected, row.quiet))
+            color: Appearance.colors.ink(SidebarLook.titleOpacity(row.selected, row.quiet))
             elide: Text.ElideMiddle
             maximumLineCount: 1
             Accessible.ignored: true
@@ -89,7 +89,7 @@ PressableButton {
                 visible: row.trailingKind === "count" || row.trailingKind === "shortcut" || row.trailingKind === "text"
                 text: row.trailingText
                 font: row.trailingKind === "count" ? Typeface.font(12.5, Font.Medium) : Typeface.font(12, Font.Medium)
-                color: Colors.ink(row.trailingKind === "count" ? 0.45 : 0.4)
+                color: Appearance.colors.ink(row.trailingKind === "count" ? 0.45 : 0.4)
                 Accessible.ignored: true
             }
             SymbolIcon {
@@ -98,7 +98,7 @@ PressableButton {
                 visible: row.trailingKind === "check"
                 symbol: SidebarLook.icon("checkmark")
                 symbolSize: 11.5
-                color: Colors.ink(0.85)
+                color: Appearance.colors.ink(0.85)
             }
         }
     }

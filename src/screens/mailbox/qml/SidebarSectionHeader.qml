@@ -14,7 +14,7 @@ Item {
         anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
         text: header.title
         font: Typeface.font(12.5, Font.DemiBold)
-        color: Colors.ink(0.42)
+        color: Appearance.colors.ink(0.42)
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -25,8 +25,8 @@ Item {
         label: "Add an inbox"
         size: 24
         symbolSize: 12
-        tint: Colors.ink(0.62)
-        onColor: Colors.ink(1)
+        tint: Appearance.colors.ink(0.62)
+        onColor: Appearance.colors.ink(1)
         onClicked: header.add()
         HelpTip { text: parent.label; shown: parent.hovered }
     }

@@ -16,7 +16,7 @@ PressableButton {
 
     background: Rectangle {
         radius: 14
-        color: Colors.ink(card.hovered ? 0.08 : 0.05)
+        color: Appearance.colors.ink(card.hovered ? 0.08 : 0.05)
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     }
     contentItem: Item {
@@ -29,13 +29,13 @@ PressableButton {
                 width: 30
                 height: 30
                 radius: 9
-                color: Colors.ink(0.08)
+                color: Appearance.colors.ink(0.08)
                 anchors.verticalCenter: parent.verticalCenter
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: ListTexts.icon("newspaper")
                     symbolSize: 13
-                    color: Colors.ink(0.75)
+                    color: Appearance.colors.ink(0.75)
                 }
             }
             Column {
@@ -44,13 +44,13 @@ PressableButton {
                 Basic.Label {
                     text: ListTexts.cleanUpSubscriptions
                     font: Typeface.label
-                    color: Colors.ink(0.92)
+                    color: Appearance.colors.ink(0.92)
                     Accessible.ignored: true
                 }
                 Basic.Label {
                     text: card.caption
                     font: Typeface.caption
-                    color: Colors.ink(0.48)
+                    color: Appearance.colors.ink(0.48)
                     Accessible.ignored: true
                 }
             }
@@ -61,7 +61,7 @@ PressableButton {
             anchors.verticalCenter: parent.verticalCenter
             name: ListTexts.icon("chevron.right")
             symbolSize: 11
-            color: Colors.ink(0.4)
+            color: Appearance.colors.ink(0.4)
         }
     }
 }

@@ -36,14 +36,14 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: SidebarLook.icon("chevron.left")
                         symbolSize: 11
-                        color: Colors.ink(0.6)
+                        color: Appearance.colors.ink(0.6)
                     }
                 }
                 Item { width: 1; height: 14 }
                 Text {
                     text: pageState.title
                     font: Typeface.pageTitle
-                    color: Colors.ink(0.96)
+                    color: Appearance.colors.ink(0.96)
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
@@ -52,7 +52,7 @@ Item {
                     width: parent.width
                     text: pageState.subtitle
                     font: Typeface.pageSubtitle
-                    color: Colors.ink(0.5)
+                    color: Appearance.colors.ink(0.5)
                     wrapMode: Text.Wrap
                 }
                 Column {
@@ -71,7 +71,7 @@ Item {
                     width: parent.width
                     text: pageState.footnote
                     font: Typeface.caption
-                    color: Colors.ink(0.38)
+                    color: Appearance.colors.ink(0.38)
                     wrapMode: Text.Wrap
                 }
                 Column {
@@ -83,13 +83,13 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         symbol: SidebarLook.icon("checkmark")
                         symbolSize: 22
-                        color: Colors.ink(0.35)
+                        color: Appearance.colors.ink(0.35)
                     }
                     Basic.Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: pageState.emptyText
                         font: Typeface.emphasis
-                        color: Colors.ink(0.7)
+                        color: Appearance.colors.ink(0.7)
                     }
                 }
             }

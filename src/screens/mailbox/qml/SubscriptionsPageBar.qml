@@ -11,11 +11,11 @@ Item {
     implicitHeight: 6
     Accessible.role: Accessible.ProgressBar
     Accessible.name: label
-    Rectangle { anchors.fill: parent; radius: height / 2; color: Colors.ink(0.08) }
+    Rectangle { anchors.fill: parent; radius: height / 2; color: Appearance.colors.ink(0.08) }
     Rectangle {
         height: parent.height
         width: Math.min(bar.fill, parent.width)
         radius: height / 2
-        color: Colors.ink(0.5)
+        color: Appearance.colors.ink(0.5)
     }
 }

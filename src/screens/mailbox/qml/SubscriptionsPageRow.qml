@@ -29,7 +29,7 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 20
     radius: 14
-    color: Colors.ink(hover.hovered ? 0.08 : 0.05)
+    color: Appearance.colors.ink(hover.hovered ? 0.08 : 0.05)
     Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     Accessible.role: Accessible.ListItem
     Accessible.name: label + ", " + openedLine + ", " + (trailing === "unsubscribe" ? "" : trailingText)
@@ -54,14 +54,14 @@ Rectangle {
                 width: 200
                 text: row.label
                 font: Typeface.emphasis
-                color: Colors.ink(row.dimmed ? 0.55 : 0.92)
+                color: Appearance.colors.ink(row.dimmed ? 0.55 : 0.92)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             Basic.Label {
                 text: row.openedLine
                 font: Typeface.captionDigits
-                color: Colors.ink(0.45)
+                color: Appearance.colors.ink(0.45)
             }
         }
         SubscriptionsPageBar {
@@ -84,8 +84,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                 text: row.trailingText
                 font: Typeface.caption
-                color: row.trailing === "failed" ? Colors.danger
-                                                 : Colors.ink(row.trailing === "noLink" ? 0.38 : 0.5)
+                color: row.trailing === "failed" ? Appearance.colors.danger
+                                                 : Appearance.colors.ink(row.trailing === "noLink" ? 0.38 : 0.5)
                 wrapMode: row.trailing === "failed" ? Text.Wrap : Text.NoWrap
                 maximumLineCount: row.trailing === "failed" ? 2 : 1
                 elide: Text.ElideRight
@@ -96,7 +96,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: SidebarLook.icon("checkmark")
                     symbolSize: 12
-                    color: Colors.ink(0.5)
+                    color: Appearance.colors.ink(0.5)
                 }
                 BusyIndicator {
                     visible: row.trailing === "working"
@@ -131,7 +131,7 @@ Rectangle {
                 visible: row.hasArchivePart && row.archivePart !== "button"
                 text: row.archiveText
                 font: Typeface.caption
-                color: Colors.ink(0.5)
+                color: Appearance.colors.ink(0.5)
             }
         }
     }

@@ -26,8 +26,8 @@ PillButton {
                 text: pill.text
                 font: Typeface.label
                 color: PillButtonStyle.inverseText(pill.kind)
-                       ? Colors.inverseInk(PillButtonStyle.textOpacity(pill.kind))
-                       : Colors.ink(PillButtonStyle.textOpacity(pill.kind))
+                       ? Appearance.colors.inverseInk(PillButtonStyle.textOpacity(pill.kind))
+                       : Appearance.colors.ink(PillButtonStyle.textOpacity(pill.kind))
                 Accessible.ignored: true
             }
         }

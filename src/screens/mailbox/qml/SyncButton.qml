@@ -29,8 +29,8 @@ Item {
         label: ListTexts.checkForMail
         size: 30
         symbolSize: 13
-        tint: Colors.ink(0.62)
-        onColor: Colors.ink(1)
+        tint: Appearance.colors.ink(0.62)
+        onColor: Appearance.colors.ink(1)
         onClicked: root.refresh()
     }
 }

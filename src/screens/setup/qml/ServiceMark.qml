@@ -11,22 +11,6 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    // The mailbox screens' tile draws in the window's look; on a card that keeps the light
-    // look it must take the card's, so its fill and mark are bound to this mark's appearance
-    // at the opacities the tile gave them.
-    function takeAreaLook(tile) {
-        const ink = from => {
-            const opacity = from.a
-            return Qt.binding(() => mark.Appearance.colors.ink(opacity))
-        }
-        tile.color = ink(tile.color)
-        for (let i = 0; i < tile.children.length; ++i) {
-            const child = tile.children[i]
-            if (child.tint !== undefined)
-                child.tint = ink(child.tint)
-        }
-    }
-
     Loader {
         id: tile
         anchors.fill: parent
@@ -34,7 +18,6 @@ Item {
             if (StageGeometry.markTileSource().toString().length > 0)
                 setSource(StageGeometry.markTileSource(), { provider: mark.providerID, size: mark.size })
         }
-        onLoaded: mark.takeAreaLook(item)
     }
     Rectangle {
         visible: tile.status !== Loader.Ready
