@@ -51,7 +51,10 @@ Item {
         onClicked: item.sidebar.selectRow(item.index)
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: menu.popup()
+            onTapped: {
+                menu.active = true
+                menu.item.popup()
+            }
         }
     }
 
@@ -77,21 +80,25 @@ Item {
         onClicked: item.sidebar.toggleFold(item.index)
     }
 
-    Basic.Menu {
+    // Made on the first right click: every row of the section has one.
+    Loader {
         id: menu
-        Repeater {
-            model: item.menu
-            Basic.MenuItem {
-                required property int index
-                required property string modelData
-                text: modelData
-                onTriggered: {
-                    if (item.kind === "provider")
-                        item.sidebar.selectRow(item.index)
-                    else if (index === 0)
-                        item.sidebar.newMessageFrom(item.index)
-                    else
-                        item.sidebar.checkMail(item.index)
+        active: false
+        sourceComponent: Basic.Menu {
+            Repeater {
+                model: item.menu
+                Basic.MenuItem {
+                    required property int index
+                    required property string modelData
+                    text: modelData
+                    onTriggered: {
+                        if (item.kind === "provider")
+                            item.sidebar.selectRow(item.index)
+                        else if (index === 0)
+                            item.sidebar.newMessageFrom(item.index)
+                        else
+                            item.sidebar.checkMail(item.index)
+                    }
                 }
             }
         }
