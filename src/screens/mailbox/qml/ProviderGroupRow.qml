@@ -51,10 +51,7 @@ Item {
         onClicked: item.sidebar.selectRow(item.index)
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: {
-                menu.active = true
-                menu.item.popup()
-            }
+            onTapped: menu.popup()
         }
     }
 
@@ -80,25 +77,21 @@ Item {
         onClicked: item.sidebar.toggleFold(item.index)
     }
 
-    // Made on the first right click: every row of the section has one.
-    Loader {
+    Basic.Menu {
         id: menu
-        active: false
-        sourceComponent: Basic.Menu {
-            Repeater {
-                model: item.menu
-                Basic.MenuItem {
-                    required property int index
-                    required property string modelData
-                    text: modelData
-                    onTriggered: {
-                        if (item.kind === "provider")
-                            item.sidebar.selectRow(item.index)
-                        else if (index === 0)
-                            item.sidebar.newMessageFrom(item.index)
-                        else
-                            item.sidebar.checkMail(item.index)
-                    }
+        Repeater {
+            model: item.menu
+            Basic.MenuItem {
+                required property int index
+                required property string modelData
+                text: modelData
+                onTriggered: {
+                    if (item.kind === "provider")
+                        item.sidebar.selectRow(item.index)
+                    else if (index === 0)
+                        item.sidebar.newMessageFrom(item.index)
+                    else
+                        item.sidebar.checkMail(item.index)
                 }
             }
         }
