@@ -13,13 +13,18 @@ namespace solvane::bench {
 
 // Points HOME and the XDG folders into `root`, so a program started by a benchmark sees only
 // the benchmark's accounts and settings.
-inline void usePrivateHome(const QTemporaryDir &root)
+inline void usePrivateHome(const QString &root)
 {
     for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        const QString path = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
         QDir().mkpath(path);
         qputenv(name, path.toUtf8());
     }
+}
+
+inline void usePrivateHome(const QTemporaryDir &root)
+{
+    usePrivateHome(root.path());
 }
 
 // A mail cache of made-up accounts, each with an inbox of cached messages, written where the

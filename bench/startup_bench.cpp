@@ -5,6 +5,8 @@
 // program within 1.3 times the reference.
 //
 // Usage (it needs a display): xvfb-run -a startup_bench [runs]
+//        startup_bench --home DIR    writes the same home into DIR and ends, for profiling one
+//                                    start by hand (HOME and XDG_*_HOME=DIR/<name>)
 #include "BenchCache.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace solvane;
@@ -58,9 +61,15 @@ Summary summarise(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && std::strcmp(argv[1], "--home") == 0) {
+        bench::usePrivateHome(QString::fromLocal8Bit(argv[2]));
+        QCoreApplication app(argc, argv);
+        bench::writeCache(10, 150);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     QTemporaryDir root;
-    bench::usePrivateHome(root);
+    bench::usePrivateHome(root.path());
     // No session bus: each mail process runs as a lone instance and never forwards.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QCoreApplication app(argc, argv);

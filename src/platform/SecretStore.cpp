@@ -1,6 +1,7 @@
 #include "platform/SecretStore.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <libsecret/secret.h>
@@ -73,16 +74,38 @@ std::unique_ptr<GHashTable, TableUnref> attributes(const QString &service, const
                                 nullptr));
 }
 
+// Whether the session bus can only be reached by the bus library's autolaunch: no address in
+// the environment and no bus socket in the runtime folder.
+bool onlyByAutolaunch()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
 {
     // One opening at a time: a lookup that comes while the start-up warm-up is opening the
     // connection waits for it and takes the cached service, instead of opening a second one.
     static std::mutex opening;
     const std::lock_guard lock(opening);
+    // An autolaunch spawns a helper process on every attempt (every account's worker tries at
+    // start-up) and fails the same way each time where there is no bus: its first failure
+    // stands for as long as nothing points to a bus.
+    static std::optional<Error> noBus;
+    if (noBus && onlyByAutolaunch()) {
+        failure = noBus;
+        return std::nullopt;
+    }
     GError *error = nullptr;
     SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {
+        // A D-Bus error is an answer from a bus; anything else is no bus reached at all.
+        const bool busReached = error && error->domain == G_DBUS_ERROR;
         failure = errorFrom(error, Error::Kind::unavailable);
+        if (!busReached && onlyByAutolaunch())
+            noBus = failure;
         return std::nullopt;
     }
     if (error)

@@ -147,6 +147,7 @@ void MailStore::setSnapshot(const QUuid &accountID, const MailCache::FolderSnaps
 void MailStore::removeSnapshot(const QUuid &accountID)
 {
     snapshotsField.remove(accountID);
+    inboxPiles.forget(accountID);
     Q_EMIT snapshotsChanged();
 }
 void MailStore::setProblem(const QUuid &accountID, const QString &text)

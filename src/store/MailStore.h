@@ -4,6 +4,7 @@
 #include "mail/ParsedMessage.h"
 #include "mail/OutgoingMessage.h"
 #include "model/Account.h"
+#include "model/InboxPiles.h"
 #include "model/MailCache.h"
 #include "model/MailCategory.h"
 #include "model/MailScope.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace solvane {
@@ -176,6 +178,8 @@ public:
     QList<MessageSummary> messages(MailCategory category, const MailScope &scope) const;
     int inboxUnreadCount(const MailScope &scope) const;
     int unreadCount(const MailScope &scope) const;
+    // The inbox of the scope by pile; a pile without mail has no entry.
+    QHash<MailCategory, PileCount> pileCounts(const MailScope &scope) const;
     std::optional<MessageSummary> message(const QString &id) const;
     std::optional<MessageSummary> latestSignInCode(
         double withinMinutes, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
@@ -309,6 +313,13 @@ private:
     std::shared_ptr<AccountSession> makeSession(const Account &account,
                                                 std::optional<FolderMap> folders) const;
     void saveSnapshot(const QUuid &accountID);
+    // Every message of the kind in the scope, in stored order, without those about to be
+    // removed; with the piles of its list when asked (inbox only).
+    using Visitor = std::function<void(const MessageSummary &, InboxPiles::List *, qsizetype index)>;
+    void visit(MailboxKind kind, const MailScope &scope, bool withPiles, const Visitor &each) const;
+    // The same, as pointers into the snapshots; of the inbox only one pile when asked.
+    std::vector<const MessageSummary *> collect(MailboxKind kind, const MailScope &scope,
+                                                std::optional<MailCategory> pile) const;
     // A sync writes its account's list file once, when it ends: merges and prefetched bodies
     // only mark it.
     void saveSnapshotAtSyncEnd(const QUuid &accountID);
@@ -349,6 +360,7 @@ private:
     NewMailHandler onNewMailField;
     Preferences *const preferencesField;
     const bool isDemoField;
+    mutable InboxPiles inboxPiles; // read-side memo, see collect
 
     Environment env;
     std::optional<LauncherBadge> badge; // windowed process only

@@ -1,7 +1,9 @@
-// The read side of the store: every answer is computed from the current state on each call,
+// The read side of the store: every answer is computed from the current state on each call
+// (the inbox piles are remembered only while the very list they were worked out for stays),
 // so nothing here can go stale and nothing touches the disk or the network.
 #include "store/MailStore.h"
 
+#include "model/InboxPiles.h"
 #include "model/Preferences.h"
 #include "model/SmartInbox.h"
 
@@ -135,9 +137,8 @@ QString MailStore::displayName(const Account &account) const
     return account.localPart();
 }
 
-QList<MessageSummary> MailStore::messages(MailboxKind kind, const MailScope &scope) const
+void MailStore::visit(MailboxKind kind, const MailScope &scope, bool withPiles, const Visitor &each) const
 {
-    std::vector<const MessageSummary *> collected;
     const bool filter = !pendingRemovalsField.isEmpty();
     for (const QUuid &id : accountIDs(scope)) {
         const auto snapshot = snapshotsField.constFind(id);
@@ -146,51 +147,68 @@ QList<MessageSummary> MailStore::messages(MailboxKind kind, const MailScope &sco
         const auto list = snapshot->messages.constFind(kind);
         if (list == snapshot->messages.cend())
             continue;
-        for (const MessageSummary &summary : *list)
-            if (!filter || !pendingRemovalsField.contains(summary.id()))
-                collected.push_back(&summary);
+        InboxPiles::List *piles = withPiles ? &inboxPiles.of(id, *list, preferencesField->senderRules()) : nullptr;
+        for (qsizetype i = 0; i < list->size(); ++i)
+            if (!filter || !pendingRemovalsField.contains(list->at(i).id()))
+                each(list->at(i), piles, i);
     }
-    return newestFirst(collected);
+}
+
+std::vector<const MessageSummary *> MailStore::collect(MailboxKind kind, const MailScope &scope,
+                                                       std::optional<MailCategory> pile) const
+{
+    std::vector<const MessageSummary *> collected;
+    visit(kind, scope, pile.has_value(), [&](const MessageSummary &summary, InboxPiles::List *piles, qsizetype i) {
+        if (!piles || piles->at(i) == *pile)
+            collected.push_back(&summary);
+    });
+    return collected;
+}
+
+QList<MessageSummary> MailStore::messages(MailboxKind kind, const MailScope &scope) const
+{
+    return newestFirst(collect(kind, scope, std::nullopt));
 }
 
 QList<MessageSummary> MailStore::starred(const MailScope &scope) const
 {
     std::vector<const MessageSummary *> flagged;
-    // Kept alive while the pointers into them are sorted.
-    const QList<MessageSummary> inbox = messages(MailboxKind::inbox, scope);
-    const QList<MessageSummary> sent = messages(MailboxKind::sent, scope);
-    for (const QList<MessageSummary> *list : {&inbox, &sent})
-        for (const MessageSummary &summary : *list)
+    for (MailboxKind kind : {MailboxKind::inbox, MailboxKind::sent})
+        visit(kind, scope, false, [&](const MessageSummary &summary, InboxPiles::List *, qsizetype) {
             if (summary.isFlagged)
                 flagged.push_back(&summary);
+        });
     return newestFirst(flagged);
 }
 
 QList<MessageSummary> MailStore::messages(MailCategory category, const MailScope &scope) const
 {
-    const SenderRules &rules = preferencesField->senderRules();
-    QList<MessageSummary> pile = messages(MailboxKind::inbox, scope);
-    pile.removeIf([&](const MessageSummary &s) { return categorize(s, rules) != category; });
-    return pile;
+    return newestFirst(collect(MailboxKind::inbox, scope, category));
 }
 
 int MailStore::inboxUnreadCount(const MailScope &scope) const
 {
-    const QList<MessageSummary> inbox = messages(MailboxKind::inbox, scope);
-    return int(std::count_if(inbox.cbegin(), inbox.cend(),
-                             [](const MessageSummary &s) { return !s.isSeen; }));
+    const std::vector<const MessageSummary *> inbox = collect(MailboxKind::inbox, scope, std::nullopt);
+    return int(std::count_if(inbox.cbegin(), inbox.cend(), [](const MessageSummary *s) { return !s->isSeen; }));
 }
 
 int MailStore::unreadCount(const MailScope &scope) const
 {
     if (!preferencesField->smartInbox())
         return inboxUnreadCount(scope);
-    // The unread test first: classifying is the costly part, and most of an inbox is read.
-    const SenderRules &rules = preferencesField->senderRules();
-    const QList<MessageSummary> inbox = messages(MailboxKind::inbox, scope);
-    return int(std::count_if(inbox.cbegin(), inbox.cend(), [&](const MessageSummary &s) {
-        return !s.isSeen && categorize(s, rules) == MailCategory::important;
-    }));
+    const std::vector<const MessageSummary *> important = collect(MailboxKind::inbox, scope, MailCategory::important);
+    return int(std::count_if(important.cbegin(), important.cend(), [](const MessageSummary *s) { return !s->isSeen; }));
+}
+
+QHash<MailCategory, PileCount> MailStore::pileCounts(const MailScope &scope) const
+{
+    QHash<MailCategory, PileCount> counts;
+    visit(MailboxKind::inbox, scope, true, [&](const MessageSummary &summary, InboxPiles::List *piles, qsizetype i) {
+        PileCount &count = counts[piles->at(i)];
+        ++count.messages;
+        count.unread += !summary.isSeen;
+    });
+    return counts;
 }
 
 std::optional<MessageSummary> MailStore::message(const QString &id) const

@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "app/AppDelegate.h"
 #include "app/AppModel.h"
+#include "app/MainMenu.h"
 #include "app/MainWindowController.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
@@ -12,6 +13,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -31,6 +35,13 @@ std::unique_ptr<AppDelegate> launch(std::shared_ptr<test::ManualClock> clock)
     auto delegate = std::make_unique<AppDelegate>(environment);
     delegate->finishLaunching();
     return delegate;
+}
+
+// What a QML method of the object answers, as QML would call it.
+QObject *call(QObject *object, const QString &expression)
+{
+    QQmlExpression call(qmlContext(object), object, expression);
+    return call.evaluate().value<QObject *>();
 }
 
 } // namespace
@@ -109,6 +120,44 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&other));
         QTest::keyClick(&other, Qt::Key_Down);
         QCOMPARE(model->selectedKey(), visible.at(1).id());
+    }
+
+    // Each menu of the menu bar holds its table's lines, in order, whenever it is opened.
+    void menusHoldTheirLines()
+    {
+        auto delegate = launch(std::make_shared<test::ManualClock>());
+        QQuickWindow *window = delegate->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject *bar = nullptr;
+        QTRY_VERIFY((bar = [window]() -> QObject * {
+            for (QObject *o : window->findChildren<QObject *>())
+                if (o->inherits("QQuickMenuBar"))
+                    return o;
+            return nullptr;
+        }()));
+        auto *mainMenu = window->property("mainMenu").value<MainMenu *>();
+        QVERIFY(mainMenu);
+        const QVariantList groups = mainMenu->menus();
+        QCOMPARE(bar->property("count").toInt(), int(groups.size()));
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < groups.size(); ++i) {
+                QObject *menu = call(bar, QStringLiteral("menuAt(%1)").arg(i));
+                QVERIFY(menu);
+                QMetaObject::invokeMethod(menu, "open");
+                QTRY_VERIFY(menu->property("opened").toBool());
+                const QVariantList lines = groups.at(i).toMap().value(QStringLiteral("items")).toList();
+                QCOMPARE(menu->property("count").toInt(), int(lines.size()));
+                for (int n = 0; n < lines.size(); ++n) {
+                    const QVariantMap line = lines.at(n).toMap();
+                    QObject *item = call(menu, QStringLiteral("itemAt(%1)").arg(n));
+                    QVERIFY(item);
+                    if (!line.value(QStringLiteral("separator")).toBool())
+                        QCOMPARE(item->property("text").toString(),
+                                 mainMenu->titleOf(line.value(QStringLiteral("command")).toInt()));
+                }
+                QMetaObject::invokeMethod(menu, "close");
+                QTRY_VERIFY(!menu->property("visible").toBool());
+            }
     }
 
     void screenshots_data()

@@ -128,6 +128,73 @@ private Q_SLOTS:
                  (QList<quint32>{12, 1, 13, 3}));
     }
 
+    // The piles are remembered between queries; every change to the lists, the rules or the
+    // removals must show in the next answer, exactly as a store that never asked before sees it.
+    void pilesFollowChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("unreadImportant");
+        // Before any change: 1, 12 and 13 are unread and important.
+        QTest::newRow("an important message read") << "read 12" << 2;
+        QTest::newRow("the list replaced by a shorter one") << "drop 13" << 2;
+        QTest::newRow("a promotion from someone else now") << "sender 11" << 4;
+        QTest::newRow("same in another account's list") << "sender 21" << 4;
+        QTest::newRow("a flag under a sender rule") << "flag 11" << 3;
+        QTest::newRow("a sender rule for the shop") << "rule 0" << 6;
+        QTest::newRow("the boss filed under updates") << "unrule 0" << 0;
+        QTest::newRow("an important message about to go") << "remove 1" << 2;
+    }
+    void pilesFollowChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, unreadImportant);
+        QCOMPARE(store->unreadCount(MailScope::everything()), 3); // remembers the piles
+        store->pileCounts(MailScope::everything());
+
+        const QStringList words = change.split(u' ');
+        const quint32 uid = words.at(1).toUInt();
+        auto changeIn = [&](const Account &account, auto edit) {
+            MailCache::FolderSnapshot snapshot = store->snapshots().value(account.id);
+            QList<MessageSummary> &inbox = snapshot.messages[MailboxKind::inbox];
+            edit(inbox);
+            store->setSnapshot(account.id, snapshot);
+        };
+        const Account &owner = uid < 10 ? custom : uid < 20 ? gmail : icloud; // 0: no message
+        if (words.first() == u"flag" || words.first() == u"read" || words.first() == u"sender")
+            changeIn(owner, [&](QList<MessageSummary> &inbox) {
+                for (MessageSummary &s : inbox)
+                    if (s.uid == uid && words.first() == u"sender")
+                        s.from = MailAddress{std::nullopt, QStringLiteral("friend@mail.example")};
+                    else if (s.uid == uid)
+                        (words.first() == u"flag" ? s.isFlagged : s.isSeen) = true;
+            });
+        else if (words.first() == u"drop")
+            changeIn(owner, [&](QList<MessageSummary> &inbox) {
+                inbox.removeIf([&](const MessageSummary &s) { return s.uid == uid; });
+            });
+        else if (words.first() == u"remove")
+            store->setPendingRemovals({store->messages(MailboxKind::inbox, MailScope::account(owner.id)).first().id()});
+        else if (words.first() == u"rule")
+            preferences->setSenderRules({{QStringLiteral("shop@deals.example"), MailCategory::important},
+                                         {QStringLiteral("boss@work.example"), MailCategory::important}});
+        else
+            preferences->setSenderRules({{QStringLiteral("shop@deals.example"), MailCategory::promotions},
+                                         {QStringLiteral("boss@work.example"), MailCategory::updates}});
+
+        MailStore fresh(preferences.get(), false);
+        fresh.setAccounts(store->accounts());
+        fresh.setSnapshots(store->snapshots());
+        fresh.setPendingRemovals(store->pendingRemovals());
+        for (const MailScope &scope : {MailScope::everything(), MailScope::account(owner.id)}) {
+            QCOMPARE(store->unreadCount(scope), fresh.unreadCount(scope));
+            for (MailCategory pile : allMailCategories()) {
+                QCOMPARE(uids(store->messages(pile, scope)), uids(fresh.messages(pile, scope)));
+                QCOMPARE(store->pileCounts(scope).value(pile).messages, int(fresh.messages(pile, scope).size()));
+            }
+        }
+        QCOMPARE(store->unreadCount(MailScope::everything()), unreadImportant);
+    }
+
     void pendingRemovalsHideButStayFindable()
     {
         const auto g3 = store->messages(MailboxKind::inbox, MailScope::account(gmail.id)).last();

@@ -32,12 +32,25 @@ double Spring::settlingTime() const
 {
     // The last moment the spring is farther than the tolerance from rest, found by walking the
     // motion: the closed-form envelopes differ by damping regime and all overstate the swing.
+    // The walk ends early once no later moment can leave the tolerance: without overshoot the
+    // distance only shrinks, and an oscillation stays inside its decaying envelope (the margin
+    // keeps rounding from ending it a step too soon).
     const double step = std::max(response, 1e-6) / 1000;
     const double horizon = 200 * std::max(response, 1e-6);
+    const double w0 = 2 * std::numbers::pi / std::max(response, 1e-6);
+    const double zeta = std::max(damping, 0.0);
+    const double swing = zeta < 1 ? std::sqrt(1 + zeta * zeta / (1 - zeta * zeta)) : 0;
+    auto settledFrom = [&](double t, double distance) {
+        return zeta < 1 ? swing * std::exp(-zeta * w0 * t) < settleTolerance / 2 : distance <= settleTolerance / 2;
+    };
     double last = 0;
-    for (double t = step; t < horizon; t += step)
-        if (std::abs(1 - value(t)) > settleTolerance)
+    for (double t = step; t < horizon; t += step) {
+        const double distance = std::abs(1 - value(t));
+        if (distance > settleTolerance)
             last = t;
+        else if (settledFrom(t, distance))
+            break;
+    }
     return last + step;
 }
 

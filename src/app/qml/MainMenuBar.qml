@@ -69,7 +69,21 @@ MenuBar {
     Component {
         id: menuComponent
         Menu {
-            onAboutToShow: bar.mainMenu.menuOpened()
+            id: menu
+            // The menu's lines, made into items the first time it opens: the window shows
+            // only the titles until then.
+            property var lines: []
+            property bool filled: false
+            onAboutToShow: {
+                if (!filled) {
+                    filled = true
+                    for (const line of lines)
+                        menu.addItem(line.separator
+                                     ? separator.createObject(null)
+                                     : entry.createObject(null, { command: line.command, shortcutText: line.shortcut }))
+                }
+                bar.mainMenu.menuOpened()
+            }
             background: Rectangle {
                 implicitWidth: 260
                 radius: 8
@@ -80,14 +94,7 @@ MenuBar {
     }
 
     Component.onCompleted: {
-        for (const group of mainMenu.menus) {
-            const menu = menuComponent.createObject(null, { title: group.title })
-            for (const line of group.items) {
-                menu.addItem(line.separator
-                             ? separator.createObject(null)
-                             : entry.createObject(null, { command: line.command, shortcutText: line.shortcut }))
-            }
-            bar.addMenu(menu)
-        }
+        for (const group of mainMenu.menus)
+            bar.addMenu(menuComponent.createObject(null, { title: group.title, lines: group.items }))
     }
 }

@@ -63,16 +63,24 @@ QHash<MailCategory, QList<MessageSummary>> InboxTabRow::categoryCounts(
 QList<InboxTab> InboxTabRow::tabs(const QList<MessageSummary> &inbox, const SenderRules &rules,
                                   MailCategory current)
 {
+    QHash<MailCategory, PileCount> counts;
     const auto piles = categoryCounts(inbox, rules);
+    for (auto pile = piles.cbegin(); pile != piles.cend(); ++pile) {
+        PileCount &count = counts[pile.key()];
+        count.messages = int(pile->size());
+        count.unread = int(std::count_if(pile->begin(), pile->end(), [](const MessageSummary &m) { return !m.isSeen; }));
+    }
+    return tabs(counts, current);
+}
+
+QList<InboxTab> InboxTabRow::tabs(const QHash<MailCategory, PileCount> &piles, MailCategory current)
+{
     QList<InboxTab> tabs;
     for (MailCategory category : allMailCategories()) {
         if (category == MailCategory::social && !piles.contains(category)
             && current != MailCategory::social)
             continue;
-        const QList<MessageSummary> pile = piles.value(category);
-        const auto unread = std::count_if(pile.begin(), pile.end(),
-                                          [](const MessageSummary &m) { return !m.isSeen; });
-        tabs.append({category, int(unread), category == current});
+        tabs.append({category, piles.value(category).unread, category == current});
     }
     return tabs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/InboxPiles.h"
 #include "model/MailCategory.h"
 #include "model/MessageSummary.h"
 
@@ -39,6 +40,8 @@ struct InboxTabRow {
     // not, or when it is the current tab (so it stays until another tab is chosen).
     static QList<InboxTab> tabs(const QList<MessageSummary> &inbox, const SenderRules &rules,
                                 MailCategory current);
+    // The same from the inbox's counts by pile (MailStore::pileCounts).
+    static QList<InboxTab> tabs(const QHash<MailCategory, PileCount> &piles, MailCategory current);
 
     // The row shows its full form when that fits the width it is given, else the compact form
     // (which it keeps even when that does not fit either).

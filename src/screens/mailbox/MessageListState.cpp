@@ -106,8 +106,7 @@ void MessageListState::update()
     next.syncing = !store->syncing().isEmpty();
     next.showsTabs = ListContent::showsTabs(in.page, smartInbox);
     if (next.showsTabs) {
-        const auto inbox = store->messages(MailboxKind::inbox, in.scope);
-        for (const InboxTab &tab : InboxTabRow::tabs(inbox, rules, in.tab))
+        for (const InboxTab &tab : InboxTabRow::tabs(store->pileCounts(in.scope), in.tab))
             next.tabs.append(QVariantMap{
                 {QStringLiteral("category"), rawValue(tab.category)},
                 {QStringLiteral("name"), InboxTabRow::name(tab.category)},

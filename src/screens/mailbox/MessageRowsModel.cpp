@@ -41,7 +41,7 @@ void MessageRowsModel::setRows(Rows rows)
     if (!rows.calendar)
         rows.calendar = config.calendar ? config.calendar : ListCalendar::current();
     QList<MessageSummary> next = rows.visible;
-    if (rows.showsServerRows)
+    if (rows.showsServerRows && !rows.serverOnly.isEmpty()) // appending nothing still copies
         next.append(rows.serverOnly);
     const qsizetype nextVisible = rows.visible.size();
 
@@ -50,7 +50,9 @@ void MessageRowsModel::setRows(Rows rows)
     const bool sameRows = next.size() == messages.size() && nextVisible == visibleCount
                           && std::equal(next.begin(), next.end(), messages.begin(),
                                         [](const MessageSummary &a, const MessageSummary &b) {
-                                            return a.id() == b.id();
+                                            // The parts of the key, without building it.
+                                            return a.uid == b.uid && a.uidValidity == b.uidValidity
+                                                && a.accountID == b.accountID && a.folder == b.folder;
                                         });
     if (sameRows) {
         config = std::move(rows);

@@ -91,9 +91,13 @@ SidebarFooterStatus::Inputs SidebarFooterStatus::read() const
     next.problems = int(store->problems().size());
     next.unread = store->unreadCount(scope);
     next.lastRefresh = store->lastRefresh();
-    const QList<MessageSummary> messages = appModel->preferences()->smartInbox()
-                                               ? store->messages(MailCategory::important, scope)
-                                               : store->messages(MailboxKind::inbox, scope);
+    if (appModel->preferences()->smartInbox()) {
+        const PileCount important = store->pileCounts(scope).value(MailCategory::important);
+        next.messages = important.messages;
+        next.seen = important.messages - important.unread;
+        return next;
+    }
+    const QList<MessageSummary> messages = store->messages(MailboxKind::inbox, scope);
     next.messages = int(messages.size());
     for (const MessageSummary &m : messages)
         next.seen += m.isSeen;

@@ -90,6 +90,31 @@ private Q_SLOTS:
         QCOMPARE(monotonic, !overshoots);
     }
 
+    // The settling time ends its walk early; it must be the very moment the walk to the end
+    // of the motion finds, also for springs that ring long or creep.
+    void settlingTimeAsFullWalk_data()
+    {
+        QTest::addColumn<double>("response");
+        QTest::addColumn<double>("damping");
+        QTest::newRow("standard") << 0.32 << 0.9;
+        QTest::newRow("ringing") << 0.5 << 0.05;
+        QTest::newRow("just under critical") << 0.1 << 0.99;
+        QTest::newRow("critical") << 0.32 << 1.0;
+        QTest::newRow("creeping") << 1.0 << 3.0;
+    }
+    void settlingTimeAsFullWalk()
+    {
+        QFETCH(double, response);
+        QFETCH(double, damping);
+        const Spring spring{response, damping};
+        const double step = response / 1000;
+        double last = 0;
+        for (double t = step; t < 200 * response; t += step)
+            if (qAbs(1 - spring.value(t)) > 0.001)
+                last = t;
+        QCOMPARE(spring.settlingTime(), last + step);
+    }
+
     void standardMotion()
     {
         Motion *motion = Motion::instance();
