@@ -70,6 +70,12 @@ public:
     // LOGOUT and drop the connection. Queued like any operation, so it never lands inside
     // another command's exchange; never fails.
     QFuture<void> close();
+    // Reads the account's password now, queued like an operation, so the first connect finds
+    // it read and the TLS handshake does not wait for the keyring. That connect takes it; any
+    // later one reads afresh. A read that finds nothing or fails is not kept: the connect then
+    // reads again and reports what it finds. With `known` (a password just saved), that is
+    // held instead of reading. Held in memory only, never written anywhere.
+    QFuture<void> readPasswordAhead(std::optional<QString> known = std::nullopt);
 
     // Tests a user name and password on connections of its own (no session, keychain or
     // store); answers the user name that signed in. Runs on the thread pool.
@@ -120,6 +126,7 @@ private:
     void doAppendToSent(const QByteArray &message);
 
     PasswordReader readPassword;
+    std::optional<QString> passwordAhead;  // for the next connect; see readPasswordAhead
     const double timeout;
     SessionWorker worker;  // last: joined (after draining) before the fields above go
 };
