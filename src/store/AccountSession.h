@@ -59,8 +59,13 @@ public:
     // summaries it acts on and fails without acting when the folder reports another one.
     QFuture<FolderResult> fetchFolder(MailboxKind kind, int count);
     QFuture<QList<MessageSummary>> search(const QString &query, int limit);
+    // `onGroup`, when given, is handed each group's bodies on the worker as soon as that group
+    // is in, while the next one is on the wire (after a reconnect the groups come again); the
+    // answer still holds every body.
+    using BodyGroupSink = std::function<void(const QMap<quint32, QByteArray> &group)>;
     QFuture<QMap<quint32, QByteArray>> fetchBodies(const QList<quint32> &uids,
-                                                   const QString &folder, quint32 uidValidity);
+                                                   const QString &folder, quint32 uidValidity,
+                                                   BodyGroupSink onGroup = {});
     QFuture<void> setFlag(const QString &flag, bool add, const QList<quint32> &uids,
                           const QString &folder, quint32 uidValidity);
     QFuture<void> move(const QList<quint32> &uids, const QString &from, quint32 uidValidity,
@@ -117,7 +122,7 @@ private:
     FolderResult doFetchFolder(MailboxKind kind, int count);
     QList<MessageSummary> doSearch(const QString &query, int limit);
     QMap<quint32, QByteArray> doFetchBodies(const QList<quint32> &uids, const QString &folder,
-                                            quint32 uidValidity);
+                                            quint32 uidValidity, const BodyGroupSink &onGroup);
     void doSetFlag(const QString &flag, bool add, const QList<quint32> &uids,
                    const QString &folder, quint32 uidValidity);
     void doMove(const QList<quint32> &uids, const QString &from, quint32 uidValidity,
