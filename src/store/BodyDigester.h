@@ -27,8 +27,8 @@ public:
 
     // Starts digesting `bodies` at the utility priority. Safe from any thread.
     void add(const QMap<quint32, QByteArray> &bodies);
-    // The digests of every batch added so far, a later batch's digest of a UID replacing an
-    // earlier one. Main thread, once nothing is added any more.
+    // Every batch started so far, in the order added (after a reconnect a UID comes in two
+    // batches with the same bytes). Main thread, once nothing is added any more.
     QList<QFuture<QHash<quint32, BodyDigest>>> batches() const;
 
 private:
