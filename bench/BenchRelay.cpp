@@ -25,6 +25,11 @@ qint64 RelayMarks::now()
 
 void RelayMarks::reset(Clock::time_point at)
 {
+    {
+        std::lock_guard lock(turnsMutex);
+        turns.clear();
+        serverSpoke = false;
+    }
     ended = false;
     firstConnection = 0;
     firstClient = 0;
@@ -46,14 +51,47 @@ void RelayMarks::accepted()
 
 void RelayMarks::clientBytes()
 {
+    const qint64 at = now();
     qint64 unset = 0;
-    firstClient.compare_exchange_strong(unset, now());
+    firstClient.compare_exchange_strong(unset, at);
+    std::lock_guard lock(turnsMutex);
+    if (ended || !(turns.empty() || serverSpoke))
+        return;
+    turns.push_back({at, turns.empty() ? 0 : lastServer.load()});
+    serverSpoke = false;
 }
 
 void RelayMarks::serverBytes()
 {
-    if (!ended)
-        lastServer = now();
+    if (ended)
+        return;
+    lastServer = now();
+    std::lock_guard lock(turnsMutex);
+    serverSpoke = true;
+}
+
+double RelayMarks::between(qint64 from, qint64 to)
+{
+    return std::chrono::duration<double, std::milli>(Clock::duration(to - from)).count();
+}
+
+QList<double> RelayMarks::clientTimes() const
+{
+    std::lock_guard lock(turnsMutex);
+    QList<double> times;
+    for (const Turn &t : turns)
+        times.append(between(t.lastServer ? t.lastServer : start.load(), t.client));
+    times.append(between(lastServer, finish));
+    return times;
+}
+
+QList<double> RelayMarks::serverTimes() const
+{
+    std::lock_guard lock(turnsMutex);
+    QList<double> times;
+    for (size_t i = 0; i < turns.size(); ++i)
+        times.append(between(turns[i].client, i + 1 < turns.size() ? turns[i + 1].lastServer : lastServer.load()));
+    return times;
 }
 
 double RelayMarks::toFirstConnection() const

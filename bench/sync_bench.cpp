@@ -211,6 +211,7 @@ double solvaneRound(const QString &executable, const QProcessEnvironment &base, 
     send(process, R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_messages","arguments":{}}})");
     const QJsonObject reply = readReply(process);
     const double elapsed = ms(Clock::now() - start);
+
     if (reply.value(QLatin1String("result")).toObject().value(QLatin1String("isError")).toBool(true))
         qFatal("list_messages failed: %s", QJsonDocument(reply).toJson().constData());
     relayMarks().end(Clock::now());
@@ -223,7 +224,68 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
+    if (n == 0)
+        return 0;
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The turns of one side over its rounds: per round, the client's and the server's times.
+struct Turns {
+    QList<QList<double>> client, server;
+    void note()
+    {
+        client.append(relayMarks().clientTimes());
+        server.append(relayMarks().serverTimes());
+    }
+    // The median of entry i over the rounds that have it.
+    static double at(const QList<QList<double>> &rounds, qsizetype i)
+    {
+        QList<double> values;
+        for (const QList<double> &round : rounds)
+            if (i < round.size())
+                values.append(round[i]);
+        return median(values);
+    }
+    qsizetype count() const
+    {
+        qsizetype n = 0;
+        for (const QList<double> &round : server)
+            n = std::max(n, round.size());
+        return n;
+    }
+};
+
+// What each turn of the conversation is, when it has the expected shape: the TLS 1.3
+// handshake's two client flights, the seven commands, then the body groups.
+QString turnName(qsizetype i)
+{
+    static const char *const names[] = {"ClientHello", "TLS Finished", "LOGIN", "CAPABILITY",
+                                        "LIST", "SELECT", "FETCH headers"};
+    if (i < qsizetype(std::size(names)))
+        return QString::fromLatin1(names[i]);
+    return QStringLiteral("bodies, group %1").arg(i - qsizetype(std::size(names)) + 1);
+}
+
+// Per turn: the client's time before it (from the server's last bytes, or from the start for
+// the first) and the server's time after it, medians; the last line is the client's time from
+// the server's last bytes to the end (the reply, for solvane).
+void printTurns(const Turns &minimal, const QList<std::pair<const char *, const Turns *>> &others)
+{
+    std::printf("\nper turn, medians in ms: client time before the turn / server time after it\n");
+    std::printf("  %-18s %18s", "turn", "minimal");
+    for (const auto &other : others)
+        std::printf(" %24s", other.first);
+    std::printf("\n");
+    const qsizetype turns = minimal.count();
+    for (qsizetype i = 0; i <= turns; ++i) {
+        const QString name = i < turns ? turnName(i) : QStringLiteral("to the end");
+        std::printf("  %-18s %8.1f / %7.1f", qPrintable(name), Turns::at(minimal.client, i),
+                    i < turns ? Turns::at(minimal.server, i) : 0.0);
+        for (const auto &other : others)
+            std::printf(" %14.1f / %7.1f", Turns::at(other.second->client, i),
+                        i < turns ? Turns::at(other.second->server, i) : 0.0);
+        std::printf("\n");
+    }
 }
 
 } // namespace
@@ -270,22 +332,28 @@ int main(int argc, char *argv[])
         const char *name;
         unsigned long pause;
         QList<double> total, connection, hello, tail;
+        Turns turns;
     };
     // At once: a client whose first call follows the handshake within a millisecond. After
     // 300 ms: one that lists the tools first and waits for its user, as assistants do.
-    Side sides[] = {{"call at once", 0, {}, {}, {}, {}}, {"call 300 ms after start", 300, {}, {}, {}, {}}};
+    Side sides[] = {{"call at once", 0, {}, {}, {}, {}, {}}, {"call 300 ms after start", 300, {}, {}, {}, {}, {}}};
     QList<double> minimal, minimalHello;
+    Turns minimalTurns;
     for (int r = 0; r < rounds; ++r) {
         for (Side &side : sides) {
             side.total.append(solvaneRound(executable, env, accounts, side.pause));
             side.connection.append(relayMarks().toFirstConnection());
             side.hello.append(relayMarks().toFirstClientBytes());
             side.tail.append(relayMarks().afterLastServerBytes());
+            side.turns.note();
             const Clock::time_point start = Clock::now();
             relayMarks().reset(start);
             minimalRound(relay.port(), user);
-            minimal.append(ms(Clock::now() - start));
+            const Clock::time_point end = Clock::now();
+            relayMarks().end(end);
+            minimal.append(ms(end - start));
             minimalHello.append(relayMarks().toFirstClientBytes());
+            minimalTurns.note();
         }
     }
     std::printf("first sync of a 150-message window of %d messages, %d rounds each, medians:\n", messageCount, rounds);
@@ -297,5 +365,6 @@ int main(int argc, char *argv[])
                     side.name, median(side.total), median(side.total) / median(minimal), median(side.connection),
                     median(side.hello), median(side.tail));
     std::printf("  target: within 1.2x of the minimal client\n");
+    printTurns(minimalTurns, {{"solvane, at once", &sides[0].turns}, {"solvane, after 300 ms", &sides[1].turns}});
     return 0;
 }

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+// The object-path calls (search by paths, secrets by paths) sit behind this switch; they have
+// been part of the library's D-Bus level API since its first releases.
+#define SECRET_API_SUBJECT_TO_CHANGE 1
+#define SECRET_WITH_UNSTABLE 1
 #include <libsecret/secret.h>
 
 #include <memory>
@@ -28,6 +32,9 @@ struct ListFree {
 };
 struct TableUnref {
     void operator()(GHashTable *table) const { g_hash_table_unref(table); }
+};
+struct StrvFree {
+    void operator()(gchar **strv) const { g_strfreev(strv); }
 };
 struct ValueUnref {
     void operator()(SecretValue *value) const { secret_value_unref(value); }
@@ -140,30 +147,44 @@ SecretStore::Lookup SecretStore::lookup(const QString &serviceName, const QStrin
     auto service = connect(result.error);
     if (!service)
         return result;
-    auto items = search(service->get(), serviceName, account, true, result.error);
-    if (!items)
-        return result;
-
-    bool sawLocked = false;
-    for (GList *node = items->get(); node; node = node->next) {
-        auto *item = static_cast<SecretItem *>(node->data);
-        if (secret_item_get_locked(item)) {
-            sawLocked = true;
-            continue;
-        }
-        std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
-        if (!value)
-            continue;
-        gsize length = 0;
-        const gchar *data = secret_value_get(value.get(), &length);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(QByteArrayView(data, qsizetype(length)));
-        if (utf8.hasError())
-            return result; // not text: the same as no item
-        result.secret = text;
+    // By object paths: one SearchItems and one GetSecrets call. The item-object search makes a
+    // proxy per item first (a round trip each, and more for its secret), which is most of a
+    // read's time on a busy session bus, and every IMAP connect waits for it.
+    auto attrs = attributes(serviceName, account);
+    GError *error = nullptr;
+    gchar **unlockedRaw = nullptr;
+    gchar **lockedRaw = nullptr;
+    const bool searched = secret_service_search_for_dbus_paths_sync(
+        service->get(), schema(), attrs.get(), nullptr, &unlockedRaw, &lockedRaw, &error);
+    const std::unique_ptr<gchar *, StrvFree> unlocked(unlockedRaw);
+    const std::unique_ptr<gchar *, StrvFree> locked(lockedRaw);
+    if (!searched) {
+        result.error = errorFrom(error, Error::Kind::failed);
         return result;
     }
-    if (sawLocked)
+    if (unlocked && unlocked.get()[0]) {
+        std::unique_ptr<GHashTable, TableUnref> secrets(secret_service_get_secrets_for_dbus_paths_sync(
+            service->get(), const_cast<const gchar **>(unlocked.get()), nullptr, &error));
+        if (!secrets) {
+            result.error = errorFrom(error, Error::Kind::failed);
+            return result;
+        }
+        // The first unlocked item in the service's order that has a secret, as before.
+        for (gchar **path = unlocked.get(); *path; ++path) {
+            auto *value = static_cast<SecretValue *>(g_hash_table_lookup(secrets.get(), *path));
+            if (!value)
+                continue;
+            gsize length = 0;
+            const gchar *data = secret_value_get(value, &length);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString text = utf8.decode(QByteArrayView(data, qsizetype(length)));
+            if (utf8.hasError())
+                return result; // not text: the same as no item
+            result.secret = text;
+            return result;
+        }
+    }
+    if (locked && locked.get()[0])
         result.error = Error{Error::Kind::locked, 0, QStringLiteral("the item is locked")};
     return result;
 }

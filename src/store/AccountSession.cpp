@@ -46,7 +46,9 @@ IMAPClient &AccountSession::connect()
 {
     if (client)
         return *client;  // a dead connection shows itself by the next command's failure
-    const std::optional<QString> password = readPassword(account.id);
+    std::optional<QString> password = std::exchange(passwordAhead, std::nullopt);
+    if (!password)
+        password = readPassword(account.id);
     if (!password)
         throw MailError::missingPassword();
     std::unique_ptr<IMAPClient> fresh = IMAPClient::connect(account.imap.host, int(account.imap.port), timeout);
@@ -100,6 +102,25 @@ void AccountSession::closeNow()
         // The server's BYE ends LOGOUT as a closed connection; any outcome is fine here.
     }
     dropClient();
+}
+
+QFuture<void> AccountSession::readPasswordAhead(std::optional<QString> known)
+{
+    // Weak: a session released before its turn comes needs no password.
+    return worker.run([weak = weak_from_this(), known = std::move(known)]() mutable {
+        const std::shared_ptr<AccountSession> self = weak.lock();
+        if (!self || self->client)
+            return;
+        if (known) {
+            self->passwordAhead = std::move(known);
+            return;
+        }
+        try {
+            self->passwordAhead = self->readPassword(self->account.id);
+        } catch (...) {
+            // A locked or absent keyring is for the connect to report, when it asks again.
+        }
+    });
 }
 
 QFuture<void> AccountSession::close()

@@ -59,8 +59,13 @@ public:
     // summaries it acts on and fails without acting when the folder reports another one.
     QFuture<FolderResult> fetchFolder(MailboxKind kind, int count);
     QFuture<QList<MessageSummary>> search(const QString &query, int limit);
+    // `onGroup`, when given, is handed each group's bodies on the worker as soon as that group
+    // is in, while the next one is on the wire (after a reconnect the groups come again); the
+    // answer still holds every body.
+    using BodyGroupSink = std::function<void(const QMap<quint32, QByteArray> &group)>;
     QFuture<QMap<quint32, QByteArray>> fetchBodies(const QList<quint32> &uids,
-                                                   const QString &folder, quint32 uidValidity);
+                                                   const QString &folder, quint32 uidValidity,
+                                                   BodyGroupSink onGroup = {});
     QFuture<void> setFlag(const QString &flag, bool add, const QList<quint32> &uids,
                           const QString &folder, quint32 uidValidity);
     QFuture<void> move(const QList<quint32> &uids, const QString &from, quint32 uidValidity,
@@ -70,6 +75,12 @@ public:
     // LOGOUT and drop the connection. Queued like any operation, so it never lands inside
     // another command's exchange; never fails.
     QFuture<void> close();
+    // Reads the account's password now, queued like an operation, so the first connect finds
+    // it read and the TLS handshake does not wait for the keyring. That connect takes it; any
+    // later one reads afresh. A read that finds nothing or fails is not kept: the connect then
+    // reads again and reports what it finds. With `known` (a password just saved), that is
+    // held instead of reading. Held in memory only, never written anywhere.
+    QFuture<void> readPasswordAhead(std::optional<QString> known = std::nullopt);
 
     // Tests a user name and password on connections of its own (no session, keychain or
     // store); answers the user name that signed in. Runs on the thread pool.
@@ -111,7 +122,7 @@ private:
     FolderResult doFetchFolder(MailboxKind kind, int count);
     QList<MessageSummary> doSearch(const QString &query, int limit);
     QMap<quint32, QByteArray> doFetchBodies(const QList<quint32> &uids, const QString &folder,
-                                            quint32 uidValidity);
+                                            quint32 uidValidity, const BodyGroupSink &onGroup);
     void doSetFlag(const QString &flag, bool add, const QList<quint32> &uids,
                    const QString &folder, quint32 uidValidity);
     void doMove(const QList<quint32> &uids, const QString &from, quint32 uidValidity,
@@ -120,6 +131,7 @@ private:
     void doAppendToSent(const QByteArray &message);
 
     PasswordReader readPassword;
+    std::optional<QString> passwordAhead;  // for the next connect; see readPasswordAhead
     const double timeout;
     SessionWorker worker;  // last: joined (after draining) before the fields above go
 };

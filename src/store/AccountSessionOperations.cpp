@@ -95,9 +95,10 @@ QFuture<QList<MessageSummary>> AccountSession::search(const QString &query, int 
 
 QFuture<QMap<quint32, QByteArray>> AccountSession::fetchBodies(const QList<quint32> &uids,
                                                                const QString &folder,
-                                                               quint32 uidValidity)
+                                                               quint32 uidValidity,
+                                                               BodyGroupSink onGroup)
 {
-    return serialized([=](AccountSession &s) { return s.doFetchBodies(uids, folder, uidValidity); });
+    return serialized([=](AccountSession &s) { return s.doFetchBodies(uids, folder, uidValidity, onGroup); });
 }
 
 QFuture<void> AccountSession::setFlag(const QString &flag, bool add, const QList<quint32> &uids,
@@ -169,13 +170,16 @@ QList<MessageSummary> AccountSession::doSearch(const QString &query, int limit)
 
 QMap<quint32, QByteArray> AccountSession::doFetchBodies(const QList<quint32> &uids,
                                                         const QString &folder,
-                                                        quint32 uidValidity)
+                                                        quint32 uidValidity,
+                                                        const BodyGroupSink &onGroup)
 {
     return withRetry([&](IMAPClient &imap, Attempt &) {
         selectFor(imap, folder, uidValidity);
         QMap<quint32, QByteArray> bodies;
         for (const QList<quint32> &group : groupsOf(uids, bodyGroup)) {
             const QMap<quint32, QByteArray> part = imap.fetchBody(group);
+            if (onGroup)
+                onGroup(part);
             bodies.insert(part);
         }
         return bodies;

@@ -28,7 +28,11 @@ MailStore::MailStore(Preferences *preferences, bool demo, Environment environmen
         MailCache::FolderSnapshot snapshot = MailCache::loadSnapshot(account.id);
         const std::optional<FolderMap> folders = snapshot.folders;
         snapshotsField.insert(account.id, std::move(snapshot));
-        sessionsField.insert(account.id, makeSession(account, folders));
+        const std::shared_ptr<AccountSession> session = makeSession(account, folders);
+        // The refresh loop or the first tool call follows soon; the keyring's answer is then
+        // ready instead of holding up the connect.
+        session->readPasswordAhead();
+        sessionsField.insert(account.id, session);
     }
     backfillCachedBodies();
     updateDockBadge();

@@ -67,7 +67,9 @@ QCoro::Task<void> MailStore::addAccount(Account account, QString password)
     Q_EMIT accountsChanged();
     saveAccounts();
     setSnapshot(account.id, MailCache::FolderSnapshot{});
-    setSession(account.id, makeSession(account, std::nullopt));
+    const std::shared_ptr<AccountSession> session = makeSession(account, std::nullopt);
+    session->readPasswordAhead(password); // the one just saved: the first sync reads no keyring
+    setSession(account.id, session);
     const QList<MailboxKind> inbox{MailboxKind::inbox};
     co_await sync(account.id, inbox);
 }

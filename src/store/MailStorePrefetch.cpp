@@ -1,12 +1,10 @@
 // Bodies of the newest messages that still lack a preview, and the test for new mail.
 #include "store/MailStore.h"
 
-#include "store/BodyDigest.h"
+#include "store/BodyDigester.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QThread>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -64,7 +62,15 @@ QCoro::Task<void> MailStore::prefetchKind(QUuid accountID, std::shared_ptr<Accou
     const QString folder = candidates.first().folder;
     const quint32 uidValidity = candidates.first().uidValidity;
 
-    QMap<quint32, QByteArray> bodies;
+    QHash<quint32, QString> subjects;
+    for (const MessageSummary &c : std::as_const(candidates))
+        if (!subjects.contains(c.uid))
+            subjects.insert(c.uid, c.subject);
+    // Parsing starts with each body's arrival: the ones on disk at once, each fetched group
+    // while the next is on the wire.
+    BodyDigester digester(std::move(subjects), kind == MailboxKind::inbox, env.parseObserver);
+
+    QMap<quint32, QByteArray> fromDisk;
     QList<MessageSummary> missing;
     for (const MessageSummary &candidate : std::as_const(candidates)) {
         // A file cut short counts as missing; one that is there but cannot be read is skipped,
@@ -72,15 +78,22 @@ QCoro::Task<void> MailStore::prefetchKind(QUuid accountID, std::shared_ptr<Accou
         if (!MailCache::hasMessage(candidate))
             missing.append(candidate);
         else if (const std::optional<QByteArray> raw = MailCache::readMessage(candidate))
-            bodies.insert(candidate.uid, *raw);
+            fromDisk.insert(candidate.uid, *raw);
     }
+    digester.add(fromDisk);
+    QSet<quint32> obtained(fromDisk.keyBegin(), fromDisk.keyEnd());
     if (!missing.isEmpty()) {
         QList<quint32> uids;
         for (const MessageSummary &m : std::as_const(missing))
             uids.append(m.uid);
+        // Named, not temporaries of the awaiting expression: g++ 12 destroys those twice.
+        const AccountSession::BodyGroupSink toDigester = [digester](const QMap<quint32, QByteArray> &group) mutable {
+            digester.add(group);
+        };
         QMap<quint32, QByteArray> fetched;
         try {
-            fetched = co_await session->fetchBodies(uids, folder, uidValidity);
+            QFuture<QMap<quint32, QByteArray>> fetching = session->fetchBodies(uids, folder, uidValidity, toDigester);
+            fetched = co_await fetching;
         } catch (...) {
             // The bodies on disk still count; the rest is tried at the next sync.
         }
@@ -90,33 +103,24 @@ QCoro::Task<void> MailStore::prefetchKind(QUuid accountID, std::shared_ptr<Accou
             const auto body = fetched.constFind(m.uid);
             if (body != fetched.cend()) { // a uid gone from the server stays a candidate
                 MailCache::saveMessageLater(*body, m);
-                bodies.insert(m.uid, *body);
+                obtained.insert(m.uid);
             }
         }
     }
-    if (bodies.isEmpty())
+    if (obtained.isEmpty())
         co_return;
 
-    QHash<quint32, QString> subjects;
-    for (const MessageSummary &c : std::as_const(candidates))
-        if (!subjects.contains(c.uid))
-            subjects.insert(c.uid, c.subject);
-    const bool findCodes = kind == MailboxKind::inbox;
-    const std::function<void()> observer = env.parseObserver;
-    // The future is made in a statement of its own: g++ 12 destroys temporaries of a
-    // full-expression that suspends twice.
-    QFuture<QHash<quint32, BodyDigest>> parsing = QtConcurrent::run(
-        [bodies = std::move(bodies), subjects = std::move(subjects), findCodes, observer] {
-            QThread *thread = QThread::currentThread();
-            const QThread::Priority before = thread->priority();
-            thread->setPriority(QThread::LowPriority);
-            if (observer)
-                observer();
-            QHash<quint32, BodyDigest> out = digestBodies(bodies, subjects, findCodes);
-            thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
-            return out;
-        });
-    const QHash<quint32, BodyDigest> digests = co_await parsing;
+    // Only bodies the prefetch obtained count: groups of a fetch that failed later are left
+    // out, as if they had never come.
+    QHash<quint32, BodyDigest> digests;
+    const QList<QFuture<QHash<quint32, BodyDigest>>> batches = digester.batches();
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        QFuture<QHash<quint32, BodyDigest>> batch = batches[i];
+        const QHash<quint32, BodyDigest> part = co_await batch;
+        for (auto it = part.cbegin(); it != part.cend(); ++it)
+            if (obtained.contains(it.key()))
+                digests.insert(it.key(), it.value());
+    }
     if (stale())
         co_return;
     applyDigests(accountID, kind, folder, uidValidity, digests);

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void readTimeOutIsRetriedOnlyOnAReusedConnection();
     void wrongPasswordFailsOnceAndTheNextOperationLogsInAgain();
     void missingPasswordSendsNothing();
+    void passwordReadAheadServesOneConnect_data();
+    void passwordReadAheadServesOneConnect();
     void folderListRules_data();
     void folderListRules();
     void fetchWindowCountsFromTheSelect_data();
@@ -224,6 +226,58 @@ void TestAccountSession::missingPasswordSendsNothing()
     const auto error = mailErrorOf(f.session->fetchFolder(MailboxKind::inbox, 150));
     QVERIFY(error && error->kind == MailError::Kind::missingPassword);
     QCOMPARE(f.server.connections(), 0);
+}
+
+void TestAccountSession::passwordReadAheadServesOneConnect_data()
+{
+    using Answer = std::optional<QString>;
+    using Outcome = std::optional<MailError::Kind>;
+    QTest::addColumn<Answer>("known");   // given to readPasswordAhead
+    QTest::addColumn<Answer>("ahead");   // the keyring's answer while reading ahead
+    QTest::addColumn<Answer>("later");   // ... and from then on
+    QTest::addColumn<int>("readsAtFirst");
+    QTest::addColumn<Outcome>("afterReconnect");
+    QTest::addColumn<int>("readsAtEnd");
+    const Answer none;
+    QTest::newRow("read ahead, taken once; a reconnect reads afresh")
+        << none << Answer(password) << Answer(QStringLiteral("wrong")) << 1
+        << Outcome(MailError::Kind::authentication) << 2;
+    QTest::newRow("a password just saved is held without reading the keyring")
+        << Answer(password) << none << none << 0 << Outcome(MailError::Kind::missingPassword) << 1;
+    QTest::newRow("nothing found ahead: the connect asks the keyring again")
+        << none << none << Answer(password) << 2 << Outcome() << 3;
+}
+
+void TestAccountSession::passwordReadAheadServesOneConnect()
+{
+    QFETCH(std::optional<QString>, known);
+    QFETCH(std::optional<QString>, ahead);
+    QFETCH(std::optional<QString>, later);
+    QFETCH(int, readsAtFirst);
+    QFETCH(std::optional<MailError::Kind>, afterReconnect);
+    QFETCH(int, readsAtEnd);
+    FakeImapServer server;
+    server.addUser(user, password);
+    server.fillMailbox(QStringLiteral("INBOX"), 2);
+    std::mutex mutex;
+    std::optional<QString> answer = ahead;
+    int reads = 0;
+    auto session = AccountSession::create(localAccount(server.port(), user), std::nullopt, [&](const QUuid &) {
+        const std::lock_guard lock(mutex);
+        ++reads;
+        return answer;
+    });
+    session->readPasswordAhead(known).waitForFinished();
+    {
+        const std::lock_guard lock(mutex);
+        answer = later;
+    }
+    QCOMPARE(session->fetchFolder(MailboxKind::inbox, 150).result().messages.size(), 2);
+    QCOMPARE(reads, readsAtFirst);
+    server.dropAll();
+    const std::optional<MailError> error = mailErrorOf(session->fetchFolder(MailboxKind::inbox, 150));
+    QCOMPARE(error ? std::optional(error->kind) : std::nullopt, afterReconnect);
+    QCOMPARE(reads, readsAtEnd);
 }
 
 void TestAccountSession::folderListRules_data()

@@ -80,10 +80,12 @@ private Q_SLOTS:
         QVERIFY(!m.isSeen);
         // Opened once before (the body is in the store's parsed cache), or never (and not even
         // on disk, so it comes from the server).
-        if (cached)
+        if (cached) {
             QVERIFY(!runTask(open(store.get(), m)));
-        else
+        } else {
+            MailCache::waitForWrites(); // the sync's body write may still be on its way
             QFile::remove(MailCache::messageURL(m));
+        }
         QCOMPARE(store->cachedMessage(m.id()).has_value(), cached);
         QCOMPARE(dovecot.status(user.name, QStringLiteral("INBOX"), QStringLiteral("unseen")), 1);
 
@@ -103,6 +105,7 @@ private Q_SLOTS:
         const QUuid id = store->accounts().first().id;
         QVERIFY(!runTask(store->sync(id, {MailboxKind::inbox})));
         const MessageSummary m = store->snapshots().value(id).messages.value(MailboxKind::inbox).value(0);
+        MailCache::waitForWrites(); // the sync's body write may still be on its way
         QFile::remove(MailCache::messageURL(m));
         QVERIFY(!store->cachedMessage(m.id()));
         int status = -1;
