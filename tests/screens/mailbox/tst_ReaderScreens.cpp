@@ -59,15 +59,7 @@ private Q_SLOTS:
 
         QQuickView window;
         QStringList warnings;
-        connect(window.engine(), &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &list) {
-            for (const QQmlError &error : list)
-                warnings << error.toString();
-        });
-        window.engine()->addImportPath(QStringLiteral("qrc:/"));
-        window.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue(&model)}});
-        window.setSource(QUrl(QStringLiteral("qrc:/ReaderAreaHarness.qml")));
-        QVERIFY2(window.status() == QQuickView::Ready, qPrintable(warnings.join(u'\n')));
-        window.show();
+        QVERIFY2(show(window, model, warnings), qPrintable(warnings.join(u'\n')));
         auto *web = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
         QVERIFY(web);
         QTRY_VERIFY(web->property("loaded").toBool());
@@ -75,6 +67,52 @@ private Q_SLOTS:
         QVERIFY2(testing::grabAndKeep(&window, QSize(900, 720), QStringLiteral("reader-") + QTest::currentDataTag(), &why),
                  qPrintable(why));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // The readers of two messages share one web view; the second message's reader shows it
+    // only once its own page has loaded, never with the first message's page still in it.
+    void nextMessageNeverShowsThePrevious()
+    {
+        clearCacheFolder();
+        StoreFixture f(fullMap());
+        const ReaderScene first = htmlScene(f.account), second = plainScene(f.account);
+        f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, {first.summary, second.summary}}}});
+        f.store->rememberParsed(first.body, first.summary.id());
+        f.store->rememberParsed(second.body, second.summary.id());
+        AppModel model(f.store.get(), f.preferences.get());
+        model.setSelectedKey(first.summary.id());
+        QQuickView window;
+        QStringList warnings;
+        QVERIFY2(show(window, model, warnings), qPrintable(warnings.join(u'\n')));
+        auto *web = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
+        QVERIFY(web);
+        QTRY_VERIFY(web->property("loaded").toBool());
+        const QString firstPage = web->property("document").toString();
+
+        model.setSelectedKey(second.summary.id());
+        QCOMPARE(window.rootObject()->findChildren<QQuickItem *>(QStringLiteral("messageWeb")), {web});
+        QVERIFY(!web->property("loaded").toBool());
+        QCOMPARE(web->opacity(), 0.0);
+        QTRY_VERIFY(web->property("loaded").toBool());
+        QVERIFY(web->property("document").toString() != firstPage);
+        QCOMPARE(web->opacity(), 1.0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+private:
+    static bool show(QQuickView &window, AppModel &model, QStringList &warnings)
+    {
+        QObject::connect(window.engine(), &QQmlEngine::warnings, &window, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &error : list)
+                warnings << error.toString();
+        });
+        window.engine()->addImportPath(QStringLiteral("qrc:/"));
+        window.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue(&model)}});
+        window.setSource(QUrl(QStringLiteral("qrc:/ReaderAreaHarness.qml")));
+        if (window.status() != QQuickView::Ready)
+            return false;
+        window.show();
+        return true;
     }
 };
 
