@@ -52,8 +52,7 @@ private Q_SLOTS:
         Palette::instance()->setDark(dark);
         StoreFixture f(fullMap());
         const ReaderScene scene = html ? htmlScene(f.account) : plainScene(f.account);
-        f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, {scene.summary}}}});
-        f.store->rememberParsed(scene.body, scene.summary.id());
+        cache(f, {scene});
         AppModel model(f.store.get(), f.preferences.get());
         model.setSelectedKey(scene.summary.id());
 
@@ -76,9 +75,7 @@ private Q_SLOTS:
         clearCacheFolder();
         StoreFixture f(fullMap());
         const ReaderScene first = htmlScene(f.account), second = plainScene(f.account);
-        f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, {first.summary, second.summary}}}});
-        f.store->rememberParsed(first.body, first.summary.id());
-        f.store->rememberParsed(second.body, second.summary.id());
+        cache(f, {first, second});
         AppModel model(f.store.get(), f.preferences.get());
         model.setSelectedKey(first.summary.id());
         QQuickView window;
@@ -100,6 +97,18 @@ private Q_SLOTS:
     }
 
 private:
+    // The scenes' messages in the inbox, their bodies in the parsed cache.
+    static void cache(StoreFixture &f, const QList<ReaderScene> &scenes)
+    {
+        QList<MessageSummary> inbox;
+        for (const ReaderScene &scene : scenes)
+            inbox.append(scene.summary);
+        f.store->setSnapshot(f.account.id, {fullMap(), {{MailboxKind::inbox, inbox}}});
+        for (const ReaderScene &scene : scenes)
+            f.store->rememberParsed(scene.body, scene.summary.id());
+    }
+
+    // The reader area on the model, its QML warnings collected.
     static bool show(QQuickView &window, AppModel &model, QStringList &warnings)
     {
         QObject::connect(window.engine(), &QQmlEngine::warnings, &window, [&warnings](const QList<QQmlError> &list) {
