@@ -53,7 +53,10 @@ Item {
             readonly property Item shownReader: reader.item
             parent: shownReader ? shownReader.webSlot : webHolder
             anchors.fill: parent
-            visible: shownReader !== null && shownReader.viewModel.hasContent && !area.rendering
+            // Hidden only while drawing into an image: hiding it between two messages made the
+            // engine start its drawing anew for the next page. Until that page has loaded it is
+            // transparent (MessageWebView), and the spinner and failure lie above it.
+            visible: !area.rendering
             document: shownReader ? shownReader.viewModel.document : ""
             remoteImagesAllowed: shownReader ? shownReader.viewModel.remoteImagesAllowed : false
             onLink: (address) => ReaderActions.openLink(address)
