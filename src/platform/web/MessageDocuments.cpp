@@ -16,6 +16,9 @@ void MessageDocuments::registerScheme()
 {
     // Neither local (local pages may not reach the remote images a user allows) nor secure
     // (the engine would upgrade or drop plain-http images as mixed content).
+    // With a host every document is of one site, so the next message loads in the page
+    // process of the last; without one each document was a site of its own, and each message
+    // waited for a new page process to start.
     QWebEngineUrlScheme definition(scheme);
     definition.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(definition);
