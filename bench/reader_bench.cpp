@@ -1,229 +1,170 @@
-#include "app/AppModel.h"
+// Opening a cached message in the reader, from the selection to its web view's load finished,
+// against a bare web view loading the same document in the same run (one view kept alive, a
+// scheme handler of its own, the same off-the-record profile set-up and page settings), for a
+// 20 KB newsletter and a 2.5 MB message with inlined images. Rounds alternate reader and bare;
+// the report gives the median and best of each and their ratio. Target: within 1.2 times the
+// bare view.
+//
+// Then the resident memory (VmRSS of the process and every web engine process below it) after
+// 50 messages opened in turn, each side in a process of its own. Target: within 1.5 times.
+//
+// Usage (it needs a display of 1920x1080 or more):
+//   xvfb-run -a -s "-screen 0 1920x1080x24" reader_bench [rounds]
+#include "reader_bench_fixtures.h"
+#include "reader_bench_rigs.h"
+
 #include "app/design/Motion.h"
 #include "app/design/Symbols.h"
-#include "model/MailCache.h"
-#include "model/Preferences.h"
-#include "platform/web/MessageDocuments.h"
 #include "platform/web/ReaderWebEngine.h"
-#include "screens/mailbox/ReaderDocument.h"
-#include "store/MailStore.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
+#include <QProcess>
 #include <QQuickStyle>
-#include <QQuickView>
-#include <QQuickWebEngineProfile>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QWebEngineLoadingInfo>
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace solvane;
+using namespace solvane::readerbench;
 
 namespace {
 
-QString newsletter(int seed)
+constexpr QPoint readerPlace{0, 0};
+constexpr QPoint barePlace{960, 0};
+
+struct Summary
 {
-    QString html = QStringLiteral("<h1>Issue %1</h1>").arg(seed);
-    while (html.size() < 20'000)
-        html += QStringLiteral("<p>Paragraph %1 of the newsletter, with <a href=\"https://n.example/%1\">a link</a> "
-                               "and <b>some</b> markup.</p>").arg(html.size());
-    return html;
-}
-
-QString withImages(int seed)
-{
-    return QStringLiteral("<p>Photos %1</p><img src=\"data:image/png;base64,").arg(seed)
-        + QString::fromLatin1(QByteArray(1'900'000, char('a' + seed % 20)).toBase64()) + QStringLiteral("\">");
-}
-
-// Sum of VmRSS of this process and every process below it (the engine's), in MiB.
-double residentMiB()
-{
-    qint64 kb = 0;
-    const QString self = QString::number(getpid());
-    QStringList pids{self};
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> fields = stat.readAll().split(' ');
-            if (fields.size() > 3 && pids.contains(QString::fromLatin1(fields[3])) && !pids.contains(entry))
-                pids.append(entry);
-        }
-    }
-    for (const QString &pid : std::as_const(pids)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                kb += line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return kb / 1024.0;
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 60'000);
-}
-
-struct ReaderRig
-{
-    QTemporaryDir home;
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<MailStore> store;
-    std::unique_ptr<AppModel> model;
-    QQuickView view;
-    QList<MessageSummary> messages;
-
-    explicit ReaderRig(bool large)
-    {
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        preferences = std::make_unique<Preferences>();
-        store = std::make_unique<MailStore>(preferences.get(), false);
-        const QUuid account = QUuid::createUuid();
-        for (quint32 uid = 1; uid <= 50; ++uid) {
-            MessageSummary m;
-            m.accountID = account;
-            m.folder = QStringLiteral("INBOX");
-            m.uidValidity = 1;
-            m.uid = uid;
-            m.subject = QStringLiteral("Message %1").arg(uid);
-            m.isSeen = true;
-            messages.append(m);
-        }
-        MailCache::FolderSnapshot snapshot;
-        snapshot.messages[MailboxKind::inbox] = messages;
-        store->setSnapshot(account, snapshot);
-        model = std::make_unique<AppModel>(store.get(), preferences.get());
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setInitialProperties({{QStringLiteral("appModel"), QVariant::fromValue(model.get())}});
-        view.setSource(QUrl(QStringLiteral("qrc:/ReaderBench.qml")));
-        view.show();
-        QTest::qWaitForWindowExposed(&view);
-        this->large = large;
-    }
-
-    // Selects message i (its body put in the store's cache first) and waits for its page.
-    bool open(int i)
-    {
-        const MessageSummary &m = messages.at(i % messages.size());
-        ParsedMessage body;
-        body.html = large ? withImages(i) : newsletter(i);
-        store->rememberParsed(body, m.id());
-        model->setSelectedKey(m.id());
-        return waitFor([this, &m] {
-            for (QQuickItem *web : view.rootObject()->findChildren<QQuickItem *>(QStringLiteral("messageWeb")))
-                if (web->property("loaded").toBool() && model->selectedKey() == m.id())
-                    return true;
-            return false;
-        });
-    }
-    bool large = false;
+    double median = 0;
+    double best = 0;
 };
 
-// The last page a view reported loaded.
-class LoadWatch : public QObject
+Summary summarise(std::vector<double> values)
 {
-    Q_OBJECT
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front()};
+}
 
-public:
-    QUrl loaded;
-
-public Q_SLOTS:
-    void record(const QWebEngineLoadingInfo &info)
-    {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-            loaded = info.url();
-    }
-};
-
-// A bare web view per message, as the reader makes a fresh one per message key.
-struct BareRig
+template <typename Open>
+double timed(Open open)
 {
-    LoadWatch watch;
-    MessageDocuments documents;
-    QQuickWebEngineProfile profile;
-    QQuickView view;
-    std::unique_ptr<QQuickItem> web;
-    QUrl last;
-    bool large = false;
+    QElapsedTimer clock;
+    clock.start();
+    if (!open())
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
 
-    explicit BareRig(bool large) : large(large)
-    {
-        profile.installUrlSchemeHandler(MessageDocuments::scheme, &documents);
-        view.resize(900, 720);
-        view.show();
-        QTest::qWaitForWindowExposed(&view);
-    }
-
-    bool open(int i)
-    {
-        const QString html = large ? withImages(i) : newsletter(i);
-        const QUrl url = documents.publish(readerDocument(html, std::nullopt, false), false);
-        web.reset();
-        documents.release(last);
-        last = url;
-        QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/BareBench.qml")));
-        web.reset(qobject_cast<QQuickItem *>(component.beginCreate(view.engine()->rootContext())));
-        web->setProperty("profile", QVariant::fromValue(&profile));
-        // The reader's settings, so both views do the same work for a page.
-        ReaderWebEngine::configure(web->property("settings").value<QObject *>());
-        QObject::connect(web.get(), SIGNAL(loadingChanged(QWebEngineLoadingInfo)), &watch,
-                         SLOT(record(QWebEngineLoadingInfo)));
-        web->setParentItem(view.contentItem());
-        component.completeCreate();
-        web->setProperty("url", url);
-        return waitFor([this, url] { return watch.loaded == url; });
-    }
-};
-
-template <typename Rig>
-void opening(benchmark::State &state)
+// Milliseconds per opening for each side, rounds alternating which side goes first; answers
+// the size of the reader's web view, or nothing when a page never loaded.
+std::optional<QSize> opening(bool large, int rounds)
 {
-    Rig rig(state.range(0) != 0);
+    ReaderRig reader(large, readerPlace);
     int i = 0;
-    rig.open(i++);
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!rig.open(i++)) {
-            state.SkipWithError("the page never loaded");
-            break;
-        }
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    reader.prepare(i);
+    if (!reader.open(i++))
+        return std::nullopt;
+    BareRig bare(large, reader.webSize(), barePlace);
+    // Warm-up: both engines have started their page processes and met the document once.
+    for (int w = 0; w < 2; ++w, ++i) {
+        reader.prepare(i);
+        bare.prepare(i);
+        if (!reader.open(i) || !bare.open())
+            return std::nullopt;
     }
+    std::vector<double> readerTimes, bareTimes;
+    for (int r = 0; r < rounds; ++r, ++i) {
+        reader.prepare(i);
+        bare.prepare(i);
+        const auto readerRound = [&] { readerTimes.push_back(timed([&] { return reader.open(i); })); };
+        const auto bareRound = [&] { bareTimes.push_back(timed([&] { return bare.open(); })); };
+        if (r % 2 == 0) {
+            readerRound();
+            bareRound();
+        } else {
+            bareRound();
+            readerRound();
+        }
+        if (readerTimes.back() < 0 || bareTimes.back() < 0)
+            return std::nullopt;
+    }
+    const Summary r = summarise(readerTimes), b = summarise(bareTimes);
+    const double ratio = r.median / b.median;
+    std::printf("open %-6s reader median %7.1f ms best %7.1f | bare median %7.1f ms best %7.1f | ratio %.2f (target 1.20: %s)\n",
+                large ? "2.5MB" : "20KB", r.median, r.best, b.median, b.best, ratio, ratio <= 1.2 ? "met" : "missed");
+    std::fflush(stdout);
+    return reader.webSize();
 }
 
-template <typename Rig>
-void fiftyMessages(benchmark::State &state)
+// In a child process: 50 messages opened in turn on one side, then its resident memory.
+int fiftyMessages(const QString &side, bool large, QSize webSize)
 {
-    for (auto _ : state) {
-        const double before = residentMiB();
-        Rig rig(state.range(0) != 0);
-        for (int i = 0; i < 50; ++i)
-            rig.open(i);
-        QTest::qWait(0);
-        state.counters["resident_MiB"] = residentMiB();
-        state.counters["grown_MiB"] = residentMiB() - before;
+    std::unique_ptr<ReaderRig> reader;
+    std::unique_ptr<BareRig> bare;
+    if (side == QLatin1String("reader"))
+        reader = std::make_unique<ReaderRig>(large, readerPlace);
+    else
+        bare = std::make_unique<BareRig>(large, webSize, barePlace);
+    for (int i = 0; i < 50; ++i) {
+        if (reader)
+            reader->prepare(i);
+        else
+            bare->prepare(i);
+        if (!(reader ? reader->open(i) : bare->open()))
+            return 1;
     }
+    // A moment for the pages that went to be torn down, as they would be while the user reads.
+    const QDeadlineTimer settled(2000);
+    runUntil([&] { return settled.hasExpired(); });
+    const Resident r = resident();
+    std::printf("resident %lld %lld %d\n", r.self, r.engine, r.engineProcesses);
+    return 0;
+}
+
+struct Memory
+{
+    double self = 0;
+    double engine = 0;
+    int processes = 0;
+    double total() const { return self + engine; }
+};
+
+std::optional<Memory> residentAfterFifty(const QString &side, bool large, QSize webSize)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--fifty"), side, large ? QStringLiteral("large") : QStringLiteral("small"),
+                 QString::number(webSize.width()), QString::number(webSize.height())});
+    if (!child.waitForFinished(300'000) || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4 || fields[0] != "resident")
+        return std::nullopt;
+    return Memory{fields[1].toLongLong() / 1024.0, fields[2].toLongLong() / 1024.0, fields[3].toInt()};
+}
+
+bool memory(bool large, QSize webSize)
+{
+    const auto bare = residentAfterFifty(QStringLiteral("bare"), large, webSize);
+    const auto reader = residentAfterFifty(QStringLiteral("reader"), large, webSize);
+    if (!bare || !reader)
+        return false;
+    const double ratio = reader->total() / bare->total();
+    std::printf("50 messages %-6s reader %6.1f MiB (process %.1f + engine %.1f in %d) | bare %6.1f MiB (process %.1f + "
+                "engine %.1f in %d) | ratio %.2f (target 1.50: %s)\n",
+                large ? "2.5MB" : "20KB", reader->total(), reader->self, reader->engine, reader->processes,
+                bare->total(), bare->self, bare->engine, bare->processes, ratio, ratio <= 1.5 ? "met" : "missed");
+    std::fflush(stdout);
+    return true;
 }
 
 } // namespace
-
-BENCHMARK(opening<ReaderRig>)->Name("reader/open")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(opening<BareRig>)->Name("bare/open")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(fiftyMessages<BareRig>)->Name("bare/50-messages")->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(fiftyMessages<ReaderRig>)->Name("reader/50-messages")->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-#include "reader_bench.moc"
 
 int main(int argc, char **argv)
 {
@@ -234,8 +175,26 @@ int main(int argc, char **argv)
     Symbols::useIconTheme();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Motion::instance()->setReduceMotion(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 6 && arguments[1] == QLatin1String("--fifty"))
+        return fiftyMessages(arguments[2], arguments[3] == QLatin1String("large"),
+                             QSize(arguments[4].toInt(), arguments[5].toInt()));
+
+    const int rounds = std::max(9, arguments.size() > 1 ? arguments[1].toInt() : 15);
+    QSize webSize;
+    for (const bool large : {false, true}) {
+        const std::optional<QSize> size = opening(large, rounds);
+        if (!size) {
+            std::fprintf(stderr, "a page never loaded\n");
+            return 1;
+        }
+        webSize = *size;
+    }
+    for (const bool large : {false, true}) {
+        if (!memory(large, webSize)) {
+            std::fprintf(stderr, "a memory run failed\n");
+            return 1;
+        }
+    }
     return 0;
 }

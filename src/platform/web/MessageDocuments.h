@@ -16,6 +16,7 @@ class MessageDocuments : public QWebEngineUrlSchemeHandler
 
 public:
     static const QByteArray scheme;
+    static const char host[];
     // Also handled here, only to be refused: see registerScheme.
     static const QByteArray mailScheme;
     // A bound on one document, far above any real message.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <string_view>
+
 namespace solvane {
 
 namespace {
@@ -109,14 +111,36 @@ bool hasRemoteImages(const std::optional<QString> &html)
 {
     if (!html)
         return false;
-    const QString lower = html->toLower();
-    static const QString fragments[] = {
-        QStringLiteral("src=\"http"), QStringLiteral("src='http"), QStringLiteral("url(http"),
-        QStringLiteral("url('http"),  QStringLiteral("url(\"http"), QStringLiteral("background=\"http"),
+    // The fragments are searched in the lower-cased HTML, but without lower-casing a copy of
+    // it, which for a long message cost more than all the rest of opening it. Every fragment
+    // holds an "=" or a "(", which nothing lower-cases to, so the search jumps from one of
+    // those to the next and compares the characters around it by their lower case: the same
+    // test, since no character that lower-cases to more than one lower-cases to a letter of
+    // the fragments.
+    static constexpr std::string_view fragments[] = {
+        "src=\"http", "src='http", "url(http", "url('http", "url(\"http", "background=\"http",
     };
-    for (const QString &fragment : fragments) {
-        if (lower.contains(fragment))
-            return true;
+    const QStringView text(*html);
+    const auto matchesAt = [text](qsizetype start, std::string_view fragment) {
+        if (start < 0 || text.size() - start < qsizetype(fragment.size()))
+            return false;
+        for (std::size_t i = 0; i < fragment.size(); ++i) {
+            const QChar c = text[start + qsizetype(i)];
+            const char16_t lower = c.unicode() < 0x80 ? (c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 32 : c.unicode())
+                                                      : c.toLower().unicode();
+            if (lower != char16_t(fragment[i]))
+                return false;
+        }
+        return true;
+    };
+    for (const char anchor : {'=', '('}) {
+        for (qsizetype at = text.indexOf(QLatin1Char(anchor)); at >= 0; at = text.indexOf(QLatin1Char(anchor), at + 1)) {
+            for (const std::string_view fragment : fragments) {
+                const std::size_t offset = fragment.find(anchor);
+                if (offset != std::string_view::npos && matchesAt(at - qsizetype(offset), fragment))
+                    return true;
+            }
+        }
     }
     return false;
 }

@@ -28,7 +28,7 @@ void ReaderViewModel::setAppModel(AppModel *appModel)
         model->disconnect(this);
     model = appModel;
     connectModel();
-    lookUp();
+    lookUp(true);
 }
 
 void ReaderViewModel::setMessageKey(const QString &messageKey)
@@ -39,7 +39,8 @@ void ReaderViewModel::setMessageKey(const QString &messageKey)
     // A new key is a new message: its body and load start from nothing.
     delete load;
     load = nullptr;
-    lookUp();
+    derived = {};
+    lookUp(true);
     Q_EMIT bodyChanged();
 }
 
@@ -49,19 +50,31 @@ void ReaderViewModel::connectModel()
         return;
     connect(model, &AppModel::imagesAllowedChanged, this, &ReaderViewModel::bodyChanged);
     connect(model->preferences(), &Preferences::loadRemoteImagesChanged, this, &ReaderViewModel::bodyChanged);
-    connect(model->store(), &MailStore::snapshotsChanged, this, &ReaderViewModel::lookUp);
-    connect(model->store(), &MailStore::serverSearchChanged, this, &ReaderViewModel::lookUp);
-    connect(model->store(), &MailStore::accountsChanged, this, &ReaderViewModel::lookUp);
+    connect(model->store(), &MailStore::snapshotsChanged, this, [this] { lookUp(false); });
+    connect(model->store(), &MailStore::serverSearchChanged, this, [this] { lookUp(false); });
+    // The recipients line and the account tag read the accounts too.
+    connect(model->store(), &MailStore::accountsChanged, this, [this] { lookUp(true); });
 }
 
-void ReaderViewModel::lookUp()
+void ReaderViewModel::lookUp(bool announce)
 {
-    summary = model && !key.isEmpty() ? model->store()->message(key) : std::nullopt;
-    if (summary && !load) {
-        load = new ReaderLoad(model->store(), *summary, this);
-        connect(load, &ReaderLoad::changed, this, &ReaderViewModel::bodyChanged);
+    std::optional<MessageSummary> found = model && !key.isEmpty() ? model->store()->message(key) : std::nullopt;
+    if (found && !load) {
+        load = new ReaderLoad(model->store(), *found, this);
+        connect(load, &ReaderLoad::changed, this, &ReaderViewModel::bodyArrived);
     }
+    // The store announces every change of any folder; the header and toolbar are rebuilt
+    // only when this message changed.
+    if (!announce && found == summary)
+        return;
+    summary = std::move(found);
     Q_EMIT messageChanged();
+}
+
+void ReaderViewModel::bodyArrived()
+{
+    derived = {};
+    Q_EMIT bodyChanged();
 }
 
 QString ReaderViewModel::subject() const
@@ -155,12 +168,19 @@ QString ReaderViewModel::document() const
 {
     if (!hasContent())
         return QString();
-    return readerDocument(load->content()->html, load->content()->text, remoteImagesAllowed());
+    const bool remote = remoteImagesAllowed();
+    if (!derived.document || derived.document->first != remote)
+        derived.document = std::pair(remote, readerDocument(load->content()->html, load->content()->text, remote));
+    return derived.document->second;
 }
 
 QString ReaderViewModel::renderedText() const
 {
-    return hasContent() ? ReaderBody::renderedText(*load->content()) : QString();
+    if (!hasContent())
+        return QString();
+    if (!derived.renderedText)
+        derived.renderedText = ReaderBody::renderedText(*load->content());
+    return *derived.renderedText;
 }
 
 bool ReaderViewModel::remoteImagesAllowed() const
@@ -170,14 +190,20 @@ bool ReaderViewModel::remoteImagesAllowed() const
 
 bool ReaderViewModel::showsRemoteImagesBar() const
 {
-    return load && ReaderBody::showsRemoteImagesBar(load->content(), remoteImagesAllowed());
+    if (!hasContent() || remoteImagesAllowed())
+        return false;
+    if (!derived.remoteInHTML)
+        derived.remoteInHTML = ReaderBody::showsRemoteImagesBar(load->content(), false);
+    return *derived.remoteInHTML;
 }
 
 QVariantList ReaderViewModel::attachments() const
 {
-    QVariantList out;
-    if (!hasContent())
-        return out;
+    if (!hasContent() || load->content()->attachments.isEmpty())
+        return QVariantList();
+    if (derived.attachments)
+        return *derived.attachments;
+    QVariantList &out = derived.attachments.emplace();
     for (const ParsedMessage::Attachment &attachment : visibleAttachments(*load->content())) {
         out.append(QVariantMap{{QStringLiteral("name"), attachment.filename},
                                {QStringLiteral("size"), AttachmentRules::sizeText(attachment.data.size())},

@@ -90,13 +90,27 @@ Q_SIGNALS:
     void bodyChanged();
 
 private:
-    void lookUp();
+    // Announces the message when it changed, or always.
+    void lookUp(bool announce);
     void connectModel();
+    void bodyArrived();
+
+    // What the body's bindings read, worked out once per body: for a long message each of
+    // these took milliseconds, and several bindings read them on every change.
+    struct Derived
+    {
+        std::optional<bool> remoteInHTML;
+        std::optional<QVariantList> attachments;
+        std::optional<QString> renderedText;
+        // The page, with the remote-image decision it was built for.
+        std::optional<std::pair<bool, QString>> document;
+    };
 
     QPointer<AppModel> model;
     QString key;
     std::optional<MessageSummary> summary;
     ReaderLoad *load = nullptr;
+    mutable Derived derived;
 };
 
 } // namespace solvane

@@ -120,4 +120,10 @@ void addRemoteImageRows()
         QTest::newRow("data uri only") << opt(R"(<img src="data:image/png;base64,AAAA">)") << false;
         QTest::newRow("srcset alone") << opt(R"(<img srcset="https://t.example/p.gif 2x">)") << false;
         QTest::newRow("fragment in text") << opt("<p>write src=\"http in your page</p>") << true;
+        // Lower-casing, not case folding: the Kelvin sign lower-cases to k, the long s folds to
+        // s but is already lower case.
+        QTest::newRow("kelvin sign") << std::optional(QString::fromUtf16(u"<td bac\u212Aground=\"http://t.example/b.png\">")) << true;
+        QTest::newRow("long s") << std::optional(QString::fromUtf16(u"<img \u017Frc=\"http://t.example/p.gif\">")) << false;
+        QTest::newRow("fragment at the very end") << opt("<img src=\"http") << true;
+        QTest::newRow("cut short at the end") << opt("<img src=\"htt") << false;
     }

@@ -23,6 +23,9 @@ WebEngineView {
     url: coordinator.documentUrl
     backgroundColor: "transparent"
     opacity: coordinator.loaded ? 1 : 0
+    // Nor does it take a click or a key before then: the page under it may still be the
+    // previous message's.
+    enabled: coordinator.loaded
     Accessible.name: qsTr("Message")
 
     Component.onCompleted: coordinator.configure(view.settings)

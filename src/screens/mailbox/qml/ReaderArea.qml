@@ -34,8 +34,32 @@ Item {
             appModel: area.appModel
             messageKey: reader.shownKey
             rendering: area.rendering
+            messageWeb: webHolder.item
         }
+        onLoaded: webHolder.active = true
         opacity: status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+    }
+
+    // One web view for every reader: a view of its own per message cost more than loading the
+    // page itself. It is made when the first message opens (so the web engine starts only
+    // then) and kept. Each reader lends it the place of its body; it shows a page only once
+    // that reader's document has loaded, so the previous message never shows under the next.
+    Loader {
+        id: webHolder
+        active: false
+        sourceComponent: MessageWebView {
+            objectName: "messageWeb"
+            readonly property Item shownReader: reader.item
+            parent: shownReader ? shownReader.webSlot : webHolder
+            anchors.fill: parent
+            // Hidden only while drawing into an image: hiding it between two messages made the
+            // engine start its drawing anew for the next page. Until that page has loaded it is
+            // transparent (MessageWebView), and the spinner and failure lie above it.
+            visible: !area.rendering
+            document: shownReader ? shownReader.viewModel.document : ""
+            remoteImagesAllowed: shownReader ? shownReader.viewModel.remoteImagesAllowed : false
+            onLink: (address) => ReaderActions.openLink(address)
+        }
     }
 }

@@ -4,26 +4,24 @@ import QtQuick.Layouts
 import Solvane.Design
 import Solvane.Mailbox
 
-// The message body on paper: the web view, a spinner while loading, the failure with a retry,
-// and the remote-images bar over it all.
+// The message body on paper: the place of the web view, a spinner while loading, the failure
+// with a retry, and the remote-images bar over it all.
 Rectangle {
     id: panel
     required property ReaderViewModel viewModel
     property bool rendering: false
+    // The reader area's one web view, which lies in `webSlot` while this panel shows.
+    property MessageWebView messageWeb: null
+    readonly property alias webSlot: webSlot
     // What the panel lies on: the main window's content panel over the window.
     property color backdrop: Qt.tint(Appearance.colors.windowBase, Appearance.colors.panelFill)
     color: Appearance.colors.paper
     radius: 16
     clip: true
 
-    MessageWebView {
-        id: web
-        objectName: "messageWeb"
+    Item {
+        id: webSlot
         anchors.fill: parent
-        visible: panel.viewModel.hasContent && !panel.rendering
-        document: panel.viewModel.document
-        remoteImagesAllowed: panel.viewModel.remoteImagesAllowed
-        onLink: (address) => ReaderActions.openLink(address)
     }
 
     AdaptiveScroll {
@@ -33,7 +31,8 @@ Rectangle {
         Label {
             width: parent.width
             leftPadding: 34; rightPadding: 34; topPadding: 30; bottomPadding: 30
-            text: panel.viewModel.renderedText
+            // Worked out only while drawing into an image, the one time it shows.
+            text: panel.rendering ? panel.viewModel.renderedText : ""
             font: Typeface.font(14.5)
             lineHeight: 1.0
             color: Appearance.colors.paperText
@@ -49,10 +48,11 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: failureView
         anchors.centerIn: parent
         anchors.margins: 30
-        id: failure
-        visible: panel.viewModel.hasFailure || (panel.viewModel.hasContent && web.failureText !== "")
+        readonly property string webFailure: panel.messageWeb ? panel.messageWeb.failureText : ""
+        visible: panel.viewModel.hasFailure || (panel.viewModel.hasContent && webFailure !== "")
         spacing: 8
         Label {
             Layout.alignment: Qt.AlignHCenter
@@ -62,7 +62,7 @@ Rectangle {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: panel.viewModel.hasFailure ? panel.viewModel.failureText : web.failureText
+            text: panel.viewModel.hasFailure ? panel.viewModel.failureText : failureView.webFailure
             font: Typeface.callout
             color: Appearance.colors.paperSecondaryText
             horizontalAlignment: Text.AlignHCenter
@@ -73,7 +73,7 @@ Rectangle {
         Text {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
-            text: failure.visible ? "<a href=\"#\">Try Again</a>" : ""
+            text: failureView.visible ? "<a href=\"#\">Try Again</a>" : ""
             textFormat: Text.StyledText
             font: Typeface.callout
             Accessible.role: Accessible.Button

@@ -12,10 +12,13 @@ RowLayout {
     spacing: 2
 
     Repeater {
-        model: toolbar.viewModel.toolbarItems
+        // By count: a changed flag (the message marked read as it opens) then updates the
+        // buttons in place instead of making them all anew.
+        model: toolbar.viewModel.toolbarItems.length
         delegate: Item {
             id: slot
-            required property var modelData
+            required property int index
+            readonly property var modelData: toolbar.viewModel.toolbarItems[index]
             implicitWidth: modelData.divider ? 17 : 30
             implicitHeight: 30
             Rectangle {

@@ -9,6 +9,9 @@ Item {
     required property AppModel appModel
     required property string messageKey
     property bool rendering: false
+    property MessageWebView messageWeb: null
+    readonly property ReaderViewModel viewModel: vm
+    readonly property Item webSlot: body.webSlot
 
     ReaderViewModel { id: vm; appModel: reader.appModel; messageKey: reader.messageKey }
     Component.onCompleted: vm.appear()
@@ -43,11 +46,13 @@ Item {
             rendering: reader.rendering
         }
         ReaderBodyPanel {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 14; Layout.rightMargin: 14; Layout.bottomMargin: 14
             viewModel: vm
             rendering: reader.rendering
+            messageWeb: reader.messageWeb
         }
     }
 }
