@@ -16,6 +16,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
@@ -139,9 +141,18 @@ private Q_SLOTS:
         QVERIFY(mainMenu);
         const QVariantList groups = mainMenu->menus();
         QCOMPARE(bar->property("count").toInt(), int(groups.size()));
-        for (int round = 0; round < 2; ++round)
+        QList<QPointer<QObject>> made;
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                // What the bar made stays its own: the script engine's collector takes nothing.
+                qmlEngine(bar)->collectGarbage();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                for (const QPointer<QObject> &object : std::as_const(made))
+                    QVERIFY(object);
+            }
             for (int i = 0; i < groups.size(); ++i) {
                 QObject *menu = call(bar, QStringLiteral("menuAt(%1)").arg(i));
+                made << menu;
                 QVERIFY(menu);
                 QMetaObject::invokeMethod(menu, "open");
                 QTRY_VERIFY(menu->property("opened").toBool());
@@ -151,6 +162,7 @@ private Q_SLOTS:
                     const QVariantMap line = lines.at(n).toMap();
                     QObject *item = call(menu, QStringLiteral("itemAt(%1)").arg(n));
                     QVERIFY(item);
+                    made << item;
                     if (!line.value(QStringLiteral("separator")).toBool())
                         QCOMPARE(item->property("text").toString(),
                                  mainMenu->titleOf(line.value(QStringLiteral("command")).toInt()));
@@ -158,6 +170,7 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(menu, "close");
                 QTRY_VERIFY(!menu->property("visible").toBool());
             }
+        }
     }
 
     void screenshots_data()

@@ -79,8 +79,8 @@ MenuBar {
                     filled = true
                     for (const line of lines)
                         menu.addItem(line.separator
-                                     ? separator.createObject(null)
-                                     : entry.createObject(null, { command: line.command, shortcutText: line.shortcut }))
+                                     ? separator.createObject(menu)
+                                     : entry.createObject(menu, { command: line.command, shortcutText: line.shortcut }))
                 }
                 bar.mainMenu.menuOpened()
             }
@@ -93,8 +93,11 @@ MenuBar {
         }
     }
 
+    // Everything made here gets a parent: an object made without one belongs to the script
+    // engine, whose collector may delete it while the bar still uses it (a crash at the bar's
+    // next layout).
     Component.onCompleted: {
         for (const group of mainMenu.menus)
-            bar.addMenu(menuComponent.createObject(null, { title: group.title, lines: group.items }))
+            bar.addMenu(menuComponent.createObject(bar, { title: group.title, lines: group.items }))
     }
 }

@@ -6,19 +6,21 @@ Basic.Menu {
     id: menu
     signal command(string command, string code, string category)
 
+    // Each entry is made with a parent, so the script engine's collector never takes one the
+    // menu still shows.
     function show(entries) {
         while (count > 0)
             takeItem(0).destroy()
         for (const entry of entries) {
             if (entry.command === "divider")
-                addItem(separator.createObject(null))
+                addItem(separator.createObject(menu))
             else if (entry.children.length > 0) {
-                const sub = submenu.createObject(null, { title: entry.text })
+                const sub = submenu.createObject(menu, { title: entry.text })
                 for (const child of entry.children)
-                    sub.addItem(item.createObject(null, { entry: child }))
+                    sub.addItem(item.createObject(sub, { entry: child }))
                 addMenu(sub)
             } else
-                addItem(item.createObject(null, { entry: entry }))
+                addItem(item.createObject(menu, { entry: entry }))
         }
         popup()
     }
