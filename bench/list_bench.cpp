@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace solvane;
@@ -194,10 +195,17 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The round's figures: the first frame, then the scroll from top to bottom.
-Round measure(FrameClock &frames, QQuickItem *list, double start)
+// The round's figures for a window whose list is empty: settles it, makes the change that
+// fills the list, then times the first frame with rows and the scroll from top to bottom.
+Round measure(QQuickWindow *window, const std::function<void()> &fill)
 {
+    FrameClock frames(window);
+    frames.nextSwapMs();
+    frames.nextSwapMs();
+    QQuickItem *list = findList(window->contentItem());
     Round round;
+    const double start = frames.nowMs();
+    fill();
     round.firstFrameMs = untilRows(frames, list, start);
     const std::vector<double> frameMs = scrollFrameMs(frames, list);
     round.worstFrameMs = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
@@ -249,16 +257,9 @@ struct PaneRig {
                 width: 372; height: 900; visible: true
                 MessageListPane { anchors.fill: parent; listState: window.listState }
             })", {{"listState", QVariant::fromValue(&list)}});
-        FrameClock frames(window);
-        frames.nextSwapMs();
-        frames.nextSwapMs();
-        QQuickItem *view = findList(window->contentItem());
-
-        const double start = frames.nowMs();
         MessageListState::Inputs all;
         all.visible = mail.newestFirst;
-        list.setInputs(all);
-        return measure(frames, view, start);
+        return measure(window, [&] { list.setInputs(all); });
     }
 };
 
@@ -284,21 +285,16 @@ Round bareRound(const Mail &mail)
                 }
             }
         })", {{"rows", QVariant::fromValue(&model)}});
-    FrameClock frames(window);
-    frames.nextSwapMs();
-    frames.nextSwapMs();
-    QQuickItem *view = findList(window->contentItem());
-
-    const double start = frames.nowMs();
-    QList<QStandardItem *> items;
-    for (const MessageSummary &m : mail.newestFirst) {
-        auto *item = new QStandardItem;
-        item->setData(m.from->name.value_or(QString()), Qt::UserRole + 1);
-        item->setData(m.subject, Qt::UserRole + 2);
-        items << item;
-    }
-    model.invisibleRootItem()->appendRows(items);
-    return measure(frames, view, start);
+    return measure(window, [&] {
+        QList<QStandardItem *> items;
+        for (const MessageSummary &m : mail.newestFirst) {
+            auto *item = new QStandardItem;
+            item->setData(m.from->name.value_or(QString()), Qt::UserRole + 1);
+            item->setData(m.subject, Qt::UserRole + 2);
+            items << item;
+        }
+        model.invisibleRootItem()->appendRows(items);
+    });
 }
 
 } // namespace

@@ -57,6 +57,18 @@ class tst_MessageListScreens : public QObject
         return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     }
 
+    // The light pane on the Important tab of the demo inbox.
+    QQuickWindow *showImportant(QQmlApplicationEngine &engine, MessageListState &state,
+                                QStringList &warnings)
+    {
+        Palette::instance()->setDark(false);
+        state.setStore(store.get());
+        MessageListState::Inputs in;
+        in.visible = visible(Page::inbox, MailCategory::important);
+        state.setInputs(in);
+        return show(engine, state, 372, warnings);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -131,15 +143,10 @@ private Q_SLOTS:
 // A secondary click on a row opens its menu with the entries the model computed.
 void tst_MessageListScreens::contextMenu()
 {
-    Palette::instance()->setDark(false);
     MessageListState state;
-    state.setStore(store.get());
-    MessageListState::Inputs in;
-    in.visible = visible(Page::inbox, MailCategory::important);
-    state.setInputs(in);
     QQmlApplicationEngine engine;
     QStringList warnings;
-    QQuickWindow *window = show(engine, state, 372, warnings);
+    QQuickWindow *window = showImportant(engine, state, warnings);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // The first row lies just under the "Today" heading.
@@ -177,15 +184,10 @@ void tst_MessageListScreens::rowClicks()
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, selects);
     QFETCH(bool, opensMenu);
-    Palette::instance()->setDark(false);
     MessageListState state;
-    state.setStore(store.get());
-    MessageListState::Inputs in;
-    in.visible = visible(Page::inbox, MailCategory::important);
-    state.setInputs(in);
     QQmlApplicationEngine engine;
     QStringList warnings;
-    QQuickWindow *window = show(engine, state, 372, warnings);
+    QQuickWindow *window = showImportant(engine, state, warnings);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const QPoint point(180, 280);
