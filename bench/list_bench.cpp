@@ -1,9 +1,15 @@
-// Target: the message list pane within 1.5x of a bare list of the same number of plain
-// two-line text rows on both figures:
-//   first_frame: from the scope change (all inboxes: 10 accounts x 150 messages) to the first
+// The message list pane against a bare list of the same number of plain two-line text rows,
+// in the same run, in windows of the same size:
+//   first frame: from the scope change (all inboxes: 10 accounts x 150 messages) to the first
 //                frame that shows rows;
-//   worst_frame: the longest frame while scrolling from top to bottom, 48 points a frame.
-// Run on a display: xvfb-run -a build/bench/list_bench
+//   worst frame: the longest interval between two swapped frames while the list scrolls from
+//                top to bottom, 48 points a frame.
+// The two take turns, round after round, after one warm-up round each; the report gives the
+// median over the rounds of each figure and their ratio. Target: the pane within 1.5x of the
+// bare list on both.
+//
+// Usage (it needs a display): xvfb-run -a list_bench [rounds]   (default 9)
+// LIST_BENCH_TRACE=1 prints every scroll frame.
 
 #include "app/design/Motion.h"
 #include "app/design/Symbols.h"
@@ -11,13 +17,10 @@
 #include "screens/mailbox/MessageListState.h"
 #include "store/MailStore.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -25,12 +28,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 using namespace solvane;
 
 namespace {
 
 constexpr int accountCount = 10;
 constexpr int perAccount = 150;
+constexpr double scrollStep = 48;
 
 struct Mail {
     QList<Account> accounts;
@@ -72,38 +82,55 @@ Mail makeMail()
     return mail;
 }
 
-// Runs the event loop until the window has swapped one frame.
-double nextFrameMs(QQuickWindow *window)
+// The moments the window swaps its frames, taken where the swap happens (the render thread
+// under the threaded loop), on one clock that starts with the window.
+class FrameClock
 {
-    QElapsedTimer timer;
-    timer.start();
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    window->requestUpdate();
-    loop.exec();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Scrolls the list from top to bottom; the longest frame.
-double worstScrollFrameMs(QQuickWindow *window, QQuickItem *list)
-{
-    double worst = 0;
-    list->setProperty("contentY", 0);
-    nextFrameMs(window);
-    for (;;) {
-        const double y = list->property("contentY").toDouble();
-        const double end = list->property("contentHeight").toDouble()
-                           - list->property("height").toDouble();
-        if (qEnvironmentVariableIsSet("LIST_BENCH_TRACE"))
-            qInfo("contentY %g end %g", y, end);
-        if (y >= end - 1)
-            break;
-        list->setProperty("contentY", std::min(y + 48, end));
-        worst = std::max(worst, nextFrameMs(window));
+public:
+    explicit FrameClock(QQuickWindow *window) : window(window)
+    {
+        clock.start();
+        // The moment is taken as the swap happens; the loop learns of it on the main thread.
+        stamp = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            lastSwap.store(clock.nsecsElapsed());
+            swaps.fetch_add(1);
+        }, Qt::DirectConnection);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
     }
-    return worst;
-}
+    ~FrameClock() { QObject::disconnect(stamp); }
+
+    double nowMs() const { return clock.nsecsElapsed() / 1e6; }
+
+    // Runs the event loop until the window has swapped one more frame; the moment of that
+    // swap, in ms.
+    double nextSwapMs()
+    {
+        const int before = swaps.load();
+        window->requestUpdate();
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(5000);
+        while (swaps.load() == before && timeout.isActive())
+            loop.exec();
+        return lastSwap.load() / 1e6;
+    }
+
+private:
+    QQuickWindow *window;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QMetaObject::Connection stamp;
+    std::atomic<qint64> lastSwap{0};
+    std::atomic<int> swaps{0};
+};
+
+struct Round {
+    double firstFrameMs = 0;
+    double worstFrameMs = 0;
+    double medianFrameMs = 0; // for reading the worst against
+};
 
 // The first list view in the item tree.
 QQuickItem *findList(QQuickItem *item)
@@ -116,34 +143,111 @@ QQuickItem *findList(QQuickItem *item)
     return nullptr;
 }
 
-QQuickWindow *load(QQmlApplicationEngine &engine, const QByteArray &qml, const QVariantMap &props)
+bool showsRows(QQuickItem *list)
 {
-    engine.setInitialProperties(props);
-    engine.loadData(qml);
-    return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    QQuickItem *first = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+    return first && first->isVisible() && first->height() > 0;
 }
 
-void pane(benchmark::State &state)
+// From `start` to the first swapped frame with rows in the list.
+double untilRows(FrameClock &frames, QQuickItem *list, double start)
 {
+    for (int frame = 0; frame < 100; ++frame) {
+        const double swapped = frames.nextSwapMs();
+        if (showsRows(list))
+            return swapped - start;
+    }
+    std::fprintf(stderr, "the list showed no rows\n");
+    std::exit(1);
+}
+
+// Scrolls the list from top to bottom, one step a frame, each step taken as soon as the frame
+// before has been swapped; the intervals between the swaps.
+std::vector<double> scrollFrameMs(FrameClock &frames, QQuickItem *list)
+{
+    list->setProperty("contentY", list->property("originY"));
+    double lastSwap = frames.nextSwapMs();
+    std::vector<double> frameMs;
+    for (;;) {
+        const double y = list->property("contentY").toDouble();
+        const double end = list->property("originY").toDouble()
+                           + list->property("contentHeight").toDouble()
+                           - list->property("height").toDouble();
+        if (y >= end - 1)
+            break;
+        list->setProperty("contentY", std::min(y + scrollStep, end));
+        const double swap = frames.nextSwapMs();
+        if (qEnvironmentVariableIsSet("LIST_BENCH_TRACE"))
+            std::printf("  contentY %7.0f of %7.0f  frame %6.2f ms\n", y, end, swap - lastSwap);
+        frameMs.push_back(swap - lastSwap);
+        lastSwap = swap;
+    }
+    return frameMs;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The round's figures for a window whose list is empty: settles it, makes the change that
+// fills the list, then times the first frame with rows and the scroll from top to bottom.
+Round measure(QQuickWindow *window, const std::function<void()> &fill)
+{
+    FrameClock frames(window);
+    frames.nextSwapMs();
+    frames.nextSwapMs();
+    QQuickItem *list = findList(window->contentItem());
+    Round round;
+    const double start = frames.nowMs();
+    fill();
+    round.firstFrameMs = untilRows(frames, list, start);
+    const std::vector<double> frameMs = scrollFrameMs(frames, list);
+    round.worstFrameMs = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
+    round.medianFrameMs = median(frameMs);
+    return round;
+}
+
+QQuickWindow *load(QQmlApplicationEngine &engine, const QByteArray &qml, const QVariantMap &props)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties(props);
+    engine.loadData(qml);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window) {
+        std::fprintf(stderr, "the window did not load\n");
+        std::exit(1);
+    }
+    return window;
+}
+
+struct PaneRig {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     Preferences preferences;
-    preferences.setSmartInbox(false);
-    MailStore store(&preferences, true);
-    const Mail mail = makeMail();
-    store.setAccounts(mail.accounts);
-    store.setSnapshots(mail.snapshots);
-    double worst = 0;
-    double inputs = 0;
-    for (auto _ : state) {
+    MailStore store;
+    const Mail &mail;
+
+    explicit PaneRig(const Mail &mail)
+        : preferences(), store(&preferences, true), mail(mail)
+    {
+        preferences.setSmartInbox(false);
+        store.setAccounts(mail.accounts);
+        store.setSnapshots(mail.snapshots);
+    }
+
+    Round run()
+    {
         MessageListState list;
         list.setStore(&store);
         MessageListState::Inputs narrow;
         narrow.scope = MailScope::account(QUuid::createUuid()); // no account: nothing listed
         list.setInputs(narrow);
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQuickWindow *window = load(engine, R"(
             import QtQuick
             import Solvane.Mailbox
@@ -153,57 +257,35 @@ void pane(benchmark::State &state)
                 width: 372; height: 900; visible: true
                 MessageListPane { anchors.fill: parent; listState: window.listState }
             })", {{"listState", QVariant::fromValue(&list)}});
-        nextFrameMs(window);
-        nextFrameMs(window);
-
-        QElapsedTimer timer;
-        timer.start();
         MessageListState::Inputs all;
         all.visible = mail.newestFirst;
-        list.setInputs(all);
-        inputs += timer.nsecsElapsed() / 1e6;
-        nextFrameMs(window);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-
-        QQuickItem *view = findList(window->contentItem());
-        if (view)
-            worst = std::max(worst, worstScrollFrameMs(window, view));
+        return measure(window, [&] { list.setInputs(all); });
     }
-    state.counters["worst_frame_ms"] = worst;
-    // Of the first frame, the part spent working out the pane's state and rows.
-    state.counters["state_ms"] = inputs / double(state.iterations());
-}
+};
 
-void bareList(benchmark::State &state)
+Round bareRound(const Mail &mail)
 {
-    const Mail mail = makeMail();
-    double worst = 0;
-    for (auto _ : state) {
-        QStandardItemModel model;
-        model.setItemRoleNames({{Qt::UserRole + 1, "first"}, {Qt::UserRole + 2, "second"}});
-        QQmlApplicationEngine engine;
-        QQuickWindow *window = load(engine, R"(
-            import QtQuick
-            Window {
-                id: window
-                required property var rows
-                width: 372; height: 900; visible: true
-                ListView {
-                    anchors.fill: parent
-                    model: window.rows
-                    delegate: Column {
-                        required property string first
-                        required property string second
-                        Text { text: first }
-                        Text { text: second }
-                    }
+    QStandardItemModel model;
+    model.setItemRoleNames({{Qt::UserRole + 1, "first"}, {Qt::UserRole + 2, "second"}});
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = load(engine, R"(
+        import QtQuick
+        Window {
+            id: window
+            required property var rows
+            width: 372; height: 900; visible: true
+            ListView {
+                anchors.fill: parent
+                model: window.rows
+                delegate: Column {
+                    required property string first
+                    required property string second
+                    Text { text: first }
+                    Text { text: second }
                 }
-            })", {{"rows", QVariant::fromValue(&model)}});
-        nextFrameMs(window);
-        nextFrameMs(window);
-
-        QElapsedTimer timer;
-        timer.start();
+            }
+        })", {{"rows", QVariant::fromValue(&model)}});
+    return measure(window, [&] {
         QList<QStandardItem *> items;
         for (const MessageSummary &m : mail.newestFirst) {
             auto *item = new QStandardItem;
@@ -212,28 +294,60 @@ void bareList(benchmark::State &state)
             items << item;
         }
         model.invisibleRootItem()->appendRows(items);
-        nextFrameMs(window);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-
-        QQuickItem *view = findList(window->contentItem());
-        worst = std::max(worst, worstScrollFrameMs(window, view));
-    }
-    state.counters["worst_frame_ms"] = worst;
+    });
 }
 
 } // namespace
 
-BENCHMARK(pane)->Name("first_frame/pane")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareList)->Name("first_frame/bare_list")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     Symbols::useIconTheme();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Motion::instance()->setReduceMotion(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+
+    const Mail mail = makeMail();
+    PaneRig pane(mail);
+    pane.run();
+    bareRound(mail);
+    // Per side, each round's figures in the order of Round's fields.
+    std::vector<double> figures[2][3];
+    auto keep = [&figures](int side, const Round &r) {
+        figures[side][0].push_back(r.firstFrameMs);
+        figures[side][1].push_back(r.worstFrameMs);
+        figures[side][2].push_back(r.medianFrameMs);
+    };
+    for (int i = 0; i < rounds; ++i) {
+        // Each side goes first in every other round, so neither always follows the other.
+        Round p, b;
+        if (i % 2) {
+            b = bareRound(mail);
+            p = pane.run();
+        } else {
+            p = pane.run();
+            b = bareRound(mail);
+        }
+        std::printf("round %2d  first / worst / median frame:  pane %6.2f / %6.2f / %5.2f ms"
+                    "   bare list %6.2f / %6.2f / %5.2f ms\n",
+                    i + 1, p.firstFrameMs, p.worstFrameMs, p.medianFrameMs, b.firstFrameMs,
+                    b.worstFrameMs, b.medianFrameMs);
+        keep(0, p);
+        keep(1, b);
+    }
+    double m[2][3];
+    for (int side = 0; side < 2; ++side)
+        for (int figure = 0; figure < 3; ++figure)
+            m[side][figure] = median(figures[side][figure]);
+    std::printf("all inboxes, %d accounts x %d messages, %d rounds each, medians over the rounds:\n",
+                accountCount, perAccount, rounds);
+    std::printf("                 first frame   worst scroll frame   (median scroll frame)\n");
+    std::printf("  message list   %8.2f ms   %8.2f ms          (%5.2f ms)\n", m[0][0], m[0][1], m[0][2]);
+    std::printf("  bare list      %8.2f ms   %8.2f ms          (%5.2f ms)\n", m[1][0], m[1][1], m[1][2]);
+    std::printf("  ratio          %8.2f      %8.2f             (%5.2f)      target <= 1.50 on the first two\n",
+                m[0][0] / m[1][0], m[0][1] / m[1][1], m[0][2] / m[1][2]);
     return 0;
 }

@@ -9,7 +9,9 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,18 @@ class tst_MessageListScreens : public QObject
         return qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     }
 
+    // The light pane on the Important tab of the demo inbox.
+    QQuickWindow *showImportant(QQmlApplicationEngine &engine, MessageListState &state,
+                                QStringList &warnings)
+    {
+        Palette::instance()->setDark(false);
+        state.setStore(store.get());
+        MessageListState::Inputs in;
+        in.visible = visible(Page::inbox, MailCategory::important);
+        state.setInputs(in);
+        return show(engine, state, 372, warnings);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -91,6 +105,8 @@ private Q_SLOTS:
     }
 
     void contextMenu();
+    void rowClicks_data();
+    void rowClicks();
     void pane()
     {
         QFETCH(bool, dark);
@@ -127,15 +143,10 @@ private Q_SLOTS:
 // A secondary click on a row opens its menu with the entries the model computed.
 void tst_MessageListScreens::contextMenu()
 {
-    Palette::instance()->setDark(false);
     MessageListState state;
-    state.setStore(store.get());
-    MessageListState::Inputs in;
-    in.visible = visible(Page::inbox, MailCategory::important);
-    state.setInputs(in);
     QQmlApplicationEngine engine;
     QStringList warnings;
-    QQuickWindow *window = show(engine, state, 372, warnings);
+    QQuickWindow *window = showImportant(engine, state, warnings);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // The first row lies just under the "Today" heading.
@@ -143,6 +154,55 @@ void tst_MessageListScreens::contextMenu()
     QString why;
     QVERIFY2(testing::grabAndKeep(window, QSize(372, 760), QStringLiteral("list-menu-light"), &why),
              qPrintable(why));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+}
+
+// The row under a point of the window: the innermost item that carries the row's select signal.
+static QQuickItem *rowAt(QQuickItem *item, QPointF point)
+{
+    for (QQuickItem *child : item->childItems()) {
+        const QPointF inChild = item->mapToItem(child, point);
+        if (child->isVisible() && child->contains(inChild))
+            if (QQuickItem *found = rowAt(child, inChild))
+                return found;
+    }
+    return item->metaObject()->indexOfSignal("select(QString)") >= 0 ? item : nullptr;
+}
+
+void tst_MessageListScreens::rowClicks_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("selects");
+    QTest::addColumn<bool>("opensMenu");
+    QTest::addRow("primary") << Qt::LeftButton << true << false;
+    QTest::addRow("secondary") << Qt::RightButton << false << true;
+}
+
+// One click selects the row; a secondary click opens its menu instead and selects nothing.
+void tst_MessageListScreens::rowClicks()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, selects);
+    QFETCH(bool, opensMenu);
+    MessageListState state;
+    QQmlApplicationEngine engine;
+    QStringList warnings;
+    QQuickWindow *window = showImportant(engine, state, warnings);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint point(180, 280);
+    QQuickItem *row = rowAt(window->contentItem(), point);
+    QVERIFY(row);
+    QSignalSpy selected(row, SIGNAL(select(QString)));
+    QTest::mouseClick(window, button, Qt::NoModifier, point);
+    QCOMPARE(selected.size(), selects ? 1 : 0);
+    if (selects)
+        QCOMPARE(selected.first().first().toString(), row->property("key").toString());
+    bool menuOpen = false;
+    for (QObject *child : row->findChildren<QObject *>())
+        if (child->inherits("QQuickMenu"))
+            menuOpen = child->property("opened").toBool() || child->property("visible").toBool();
+    QCOMPARE(menuOpen, opensMenu);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 

@@ -43,13 +43,15 @@ Item {
         Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
 
         HoverHandler { id: hover }
+        // One handler for both buttons: a list makes many rows while it scrolls.
         TapHandler {
-            acceptedButtons: Qt.LeftButton
-            onSingleTapped: row.select(row.key)
-        }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            onTapped: menu.open(row.menuEntries())
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onSingleTapped: (point, button) => {
+                if (button === Qt.RightButton)
+                    row.openMenu()
+                else
+                    row.select(row.key)
+            }
         }
     }
 
@@ -155,18 +157,15 @@ Item {
         }
     }
 
+    function openMenu() {
+        menuLoader.active = true
+        menuLoader.item.show(row.menuEntries())
+    }
     Loader {
         id: menuLoader
         active: false
         sourceComponent: RowMenu {
             onCommand: (command, code, category) => row.menuCommand(command, code, category)
-        }
-    }
-    QtObject {
-        id: menu
-        function open(entries) {
-            menuLoader.active = true
-            menuLoader.item.show(entries)
         }
     }
 }
