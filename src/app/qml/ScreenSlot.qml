@@ -12,9 +12,14 @@ Loader {
     // What the view was last made with: a properties binding re-runs whenever anything it reads
     // notifies (a draft's every keystroke), but only a changed value makes a new view.
     property var loadedWith: ({})
-    onLocationChanged: reload()
-    onPropertiesChanged: if (!sameAsLoaded()) reload()
-    Component.onCompleted: reload()
+    // The view is made once the slot is complete, not on each of its first property settings.
+    property bool complete: false
+    onLocationChanged: if (complete) reload()
+    onPropertiesChanged: if (complete && !sameAsLoaded()) reload()
+    Component.onCompleted: {
+        complete = true
+        reload()
+    }
     function sameAsLoaded() {
         const keys = Object.keys(properties)
         if (keys.length !== Object.keys(loadedWith).length)

@@ -201,7 +201,7 @@ void tst_MessageListScreens::rowClicks()
     bool menuOpen = false;
     for (QObject *child : row->findChildren<QObject *>())
         if (child->inherits("QQuickMenu"))
-            menuOpen = child->property("opened").toBool() || child->property("visible").toBool();
+            menuOpen = menuOpen || child->property("opened").toBool() || child->property("visible").toBool();
     QCOMPARE(menuOpen, opensMenu);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
