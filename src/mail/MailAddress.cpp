@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace solvane {
 
 namespace {
@@ -102,42 +104,70 @@ size_t qHash(const MailAddress &address, size_t seed)
     return qHashMulti(seed, address.name.has_value(), address.name.value_or(QString()), address.email);
 }
 
+namespace {
+
+// Where an address list splits: separators count only outside quotes, angle brackets and
+// comments. Fed one user-perceived character at a time.
+struct ListSplitter {
+    bool quoted = false;
+    bool afterBackslash = false;
+    int angle = 0, paren = 0;
+
+    bool separates(QStringView c)
+    {
+        // A character carrying a combining mark is none of these.
+        const char16_t ch = c.size() == 1 ? c.front().unicode() : 0;
+        if (ch == u'"' && !afterBackslash)
+            quoted = !quoted;
+        else if (!quoted && ch == u'<')
+            ++angle;
+        else if (!quoted && ch == u'>')
+            angle = qMax(0, angle - 1);
+        else if (!quoted && ch == u'(')
+            ++paren;
+        else if (!quoted && ch == u')')
+            paren = qMax(0, paren - 1);
+        afterBackslash = ch == u'\\';
+        return (ch == u',' || ch == u';') && !quoted && angle == 0 && paren == 0;
+    }
+};
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QList<MailAddress> parseAddressList(const QString &text)
 {
-    // Separators count only outside quotes, angle brackets and comments. Characters are
-    // user-perceived ones: a quote carrying a combining mark is not a quote.
+    // Characters are user-perceived ones: a quote carrying a combining mark is not a quote. In
+    // ASCII text (nearly every header) each code unit is one, a CR LF pair aside, which is no
+    // separator either way.
     QStringList pieces;
-    QString piece;
-    bool quoted = false;
-    int angle = 0, paren = 0;
-    QStringView previous = u" ";
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        const QStringView c = QStringView(text).sliced(start, end - start);
-        start = end;
-        if (c == u"\"" && previous != u"\\")
-            quoted = !quoted;
-        else if (!quoted && c == u"<")
-            ++angle;
-        else if (!quoted && c == u">")
-            angle = qMax(0, angle - 1);
-        else if (!quoted && c == u"(")
-            ++paren;
-        else if (!quoted && c == u")")
-            paren = qMax(0, paren - 1);
-        if ((c == u"," || c == u";") && !quoted && angle == 0 && paren == 0) {
-            pieces.append(piece);
-            piece.clear();
-        } else {
-            piece += c;
+    ListSplitter splitter;
+    qsizetype pieceStart = 0;
+    auto feed = [&](qsizetype start, qsizetype end) {
+        if (splitter.separates(QStringView(text).sliced(start, end - start))) {
+            pieces.append(text.sliced(pieceStart, start - pieceStart));
+            pieceStart = end;
         }
-        previous = c;
+    };
+    if (isAscii(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            feed(i, i + 1);
+    } else {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = finder.toNextBoundary();
+            if (end <= start)
+                end = text.size();
+            feed(start, end);
+            start = end;
+        }
     }
-    pieces.append(piece);
+    pieces.append(text.sliced(pieceStart));
 
     QList<MailAddress> addresses;
     for (const QString &p : std::as_const(pieces))
