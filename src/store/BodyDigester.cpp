@@ -15,10 +15,19 @@ BodyDigester::BodyDigester(QHash<quint32, QString> subjects, bool findCodes, std
 
 void BodyDigester::add(const QMap<quint32, QByteArray> &bodies)
 {
-    if (bodies.isEmpty())
-        return;
+    // One batch per body, so a group's bodies are parsed side by side and the wait after the
+    // last group is that of its slowest body, not of the whole group.
+    for (auto it = bodies.cbegin(); it != bodies.cend(); ++it) {
+        QMap<quint32, QByteArray> one;
+        one.insert(it.key(), it.value());
+        start(std::move(one));
+    }
+}
+
+void BodyDigester::start(QMap<quint32, QByteArray> bodies)
+{
     // The state's subjects and switches are set once, before the first batch, and only read.
-    QFuture<QHash<quint32, BodyDigest>> batch = QtConcurrent::run([state = state, bodies] {
+    QFuture<QHash<quint32, BodyDigest>> batch = QtConcurrent::run([state = state, bodies = std::move(bodies)] {
         QThread *thread = QThread::currentThread();
         const QThread::Priority before = thread->priority();
         thread->setPriority(QThread::LowPriority);

@@ -25,13 +25,16 @@ public:
     // the body's text; `observer` runs on the parsing thread before each batch.
     BodyDigester(QHash<quint32, QString> subjects, bool findCodes, std::function<void()> observer);
 
-    // Starts digesting `bodies` at the utility priority. Safe from any thread.
+    // Starts digesting `bodies` at the utility priority, each body in a batch of its own. Safe
+    // from any thread.
     void add(const QMap<quint32, QByteArray> &bodies);
     // Every batch started so far, in the order added (after a reconnect a UID comes in two
     // batches with the same bytes). Main thread, once nothing is added any more.
     QList<QFuture<QHash<quint32, BodyDigest>>> batches() const;
 
 private:
+    void start(QMap<quint32, QByteArray> bodies);
+
     struct State {
         QHash<quint32, QString> subjects;
         bool findCodes = false;
