@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Solvane.Design
 import Solvane.Setup
@@ -83,12 +82,11 @@ ColumnLayout {
                     field.onTextEdited: group.form.smtpPort = text
                     onAccepted: group.form.connect()
                 }
-                Basic.ComboBox {
+                SecurityChoice {
                     Layout.preferredWidth: 120
                     model: [group.form.texts.tls, group.form.texts.startTLS]
                     currentIndex: group.form.smtpStartTLS ? 1 : 0
                     onActivated: index => group.form.smtpStartTLS = index === 1
-                    font: Typeface.body
                     Accessible.name: group.form.texts.outgoing
                 }
             }
