@@ -87,11 +87,12 @@ Item {
             Item {
                 implicitWidth: addButton.implicitWidth
                 implicitHeight: addButton.implicitHeight + 6
-                PillButton {
+                SymbolPillButton {
                     id: addButton
                     y: 6
                     kind: "secondary"
                     pillHeight: 32
+                    symbol: "list-add-symbolic"
                     text: pageLogic.texts.addInbox
                     onClicked: pageLogic.addInbox()
                 }
