@@ -136,6 +136,48 @@ private Q_SLOTS:
         store.removeAccount(kept.id);
     }
 
+    // An inbox's row spins while that inbox is checked on the server, and only that one's.
+    void rowSpinsWhileItsInboxSyncs()
+    {
+        QVERIFY2(keyringpeer::use("unlocked"), "the keyring fixture is not running");
+        testing::Dovecot dovecot;
+        QVERIFY2(dovecot.valid(), "the dovecot fixture has not run");
+        qputenv("SOLVANE_EXTRA_CA_CERTS", testing::caCertificate().toUtf8());
+        const testing::Dovecot::User user = dovecot.freshUser();
+        QVERIFY(dovecot.save(user.name, QStringLiteral("INBOX"), "From: a@example.org\r\nSubject: New\r\n\r\nHi\r\n"));
+        Account checked = account(user.name + QStringLiteral("@example.test"));
+        checked.username = user.name;
+        checked.imap = ServerSettings{QStringLiteral("localhost"), dovecot.port, ConnectionSecurity::tls};
+        const Account idle = account(QStringLiteral("idle@example.test"));
+        QVERIFY(!Keychain::savePassword(user.password, checked.id));
+        QVERIFY(!MailCache::saveAccounts({checked, idle}));
+
+        Preferences preferences;
+        MailStore store(&preferences, false);
+        SettingsPage page;
+        page.setStore(&store);
+        SettingsInboxRow *row = page.inboxRow(checked.id.toString(QUuid::WithoutBraces));
+        SettingsInboxRow *other = page.inboxRow(idle.id.toString(QUuid::WithoutBraces));
+        QVERIFY(row && other);
+        QVERIFY(!row->syncing());
+        QList<bool> seen, seenByOther;
+        connect(row, &SettingsInboxRow::syncingChanged, this, [&] { seen << row->syncing(); });
+        connect(other, &SettingsInboxRow::syncingChanged, this, [&] { seenByOther << other->syncing(); });
+
+        QCoro::Task<void> sync = store.sync(checked.id, {MailboxKind::inbox});
+        QVERIFY(row->syncing());
+        QVERIFY(!other->syncing());
+        QTRY_VERIFY_WITH_TIMEOUT(sync.isReady(), 60000);
+        QVERIFY(!row->syncing());
+        QCOMPARE(seen.first(), true);
+        QCOMPARE(seen.last(), false);
+        QVERIFY(!seenByOther.contains(true));
+        QCOMPARE(row->problem(), QString()); // the check went through
+        QCOMPARE(store.snapshots().value(checked.id).messages.value(MailboxKind::inbox).size(), 1);
+        store.removeAccount(checked.id);
+        store.removeAccount(idle.id);
+    }
+
     void pastedCommandRunsOnlyTheProgram_data()
     {
         QTest::addColumn<QString>("folder");

@@ -1,6 +1,6 @@
 // The whole settings page drawn into an image in each appearance, over inboxes with a
 // nickname, a problem, a text signature and a hand signature; checked for a drawn page and a
-// clean load (no QML warning), and for the tall page being drawn whole. Then the page as the
+// clean load (no QML warning), and for the tall page being drawn whole; one inbox is syncing. Then the page as the
 // main window's page switch loads it, its name field typed into for real: Return commits, Escape cancels and the focus loss after it commits
 // nothing.
 #include "SetupTestSupport.h"
@@ -25,6 +25,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace solvane;
 
@@ -57,6 +59,32 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
         if (QQuickItem *found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+void collectSpinners(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        collectSpinners(child, found);
+}
+
+// Whether the row `item` sits in (two levels up) holds a text reading `text`.
+bool isInside(QQuickItem *item, const QString &text)
+{
+    std::function<bool(QQuickItem *)> holds = [&](QQuickItem *under) {
+        if (under->property("text").toString() == text)
+            return true;
+        for (QQuickItem *child : under->childItems())
+            if (holds(child))
+                return true;
+        return false;
+    };
+    for (int up = 0; up < 2 && item->parentItem(); ++up)
+        item = item->parentItem();
+    return holds(item);
 }
 
 } // namespace
@@ -98,6 +126,7 @@ private Q_SLOTS:
         broken.handSignature = HandSignature{QByteArray("not an image"), 100, 30};
         store.setAccounts({work, home, broken});
         store.setProblems({{broken.id, QStringLiteral("The server refused the password.")}});
+        store.setSyncing({home.id}); // its row shows the spinner
         AppModel app(&store, &preferences);
 
         QQmlEngine engine;
@@ -129,6 +158,15 @@ private Q_SLOTS:
         const QImage image = window->grabWindow();
         QVERIFY2(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 24, "the picture is nearly blank");
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        // One spinner turns, on the row of the inbox being checked.
+        QList<QQuickItem *> spinning;
+        collectSpinners(window->contentItem(), spinning);
+        QCOMPARE(spinning.size(), 1);
+        QVERIFY(isInside(spinning.first(), QStringLiteral("ada@icloud.com")));
+        // Drawn across its whole box, not shrunk into the control's default padding.
+        const auto *wheel = spinning.first()->property("contentItem").value<QQuickItem *>();
+        QVERIFY(wheel);
+        QCOMPARE(wheel->width(), spinning.first()->width());
     }
 
     void renameByKeys_data()

@@ -134,6 +134,8 @@ ColumnLayout {
                 running: visible && !view.rendering
                 width: 14
                 height: 14
+                padding: 0
+                palette.dark: Appearance.colors.inverseInk(0.9)
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
                 anchors.leftMargin: 8

@@ -77,6 +77,8 @@ Rectangle {
             visible: row.logic.syncing
             running: visible
             width: 16; height: 16
+            padding: 0
+            palette.dark: Appearance.colors.ink(0.55)
         }
         Row {
             id: buttons
