@@ -1,12 +1,16 @@
 // The onboarding's screens on their sky, drawn at rest into images as the window would show
 // them at its minimum size; each image is checked for the stage and the white headings, buttons and cards on it.
+#include "HTTPSPeer.h"
 #include "SetupTestSupport.h"
 #include "app/AppModel.h"
 #include "app/design/Appearance.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
+#include "app/design/PillButtonStyle.h"
 #include "app/design/Symbols.h"
 #include "model/Preferences.h"
+#include "screens/setup/AccountForm.h"
+#include "screens/setup/AddAccountPage.h"
 #include "store/MailStore.h"
 
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -91,6 +96,51 @@ QByteArray pageScene(const QByteArray &view, QSize size)
            + "; visible: true; color: Colors.windowBase\n " + view + "\n}\n";
 }
 
+void collectItems(QQuickItem *item, QList<QQuickItem *> &items)
+{
+    items << item;
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, items);
+}
+
+// The form states under the window's items, each with the item that holds it.
+QList<QPair<QQuickItem *, solvane::AccountForm *>> formsIn(QQuickWindow *window)
+{
+    QList<QQuickItem *> items;
+    collectItems(window->contentItem(), items);
+    QList<QPair<QQuickItem *, solvane::AccountForm *>> forms;
+    for (QQuickItem *item : std::as_const(items))
+        for (QObject *child : item->children())
+            if (auto *form = qobject_cast<solvane::AccountForm *>(child))
+                forms << qMakePair(item, form);
+    return forms;
+}
+
+// The item the user reads by that name, or null.
+QQuickItem *namedItem(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> items;
+    collectItems(window->contentItem(), items);
+    for (QQuickItem *item : std::as_const(items)) {
+        if (!item->isVisible())
+            continue;
+        for (const QObject *child : item->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
+                && child->property("name").toString() == name)
+                return item;
+    }
+    return nullptr;
+}
+
+// The opacity an item is drawn with, its parents' included.
+qreal shownOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
 } // namespace
 
 
@@ -156,12 +206,16 @@ private Q_SLOTS:
         const QByteArray page = "AddAccountPage { anchors.fill: parent; model: root.app; rendering: true }";
         const QByteArray gmail = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"gmail\"; rendering: true } }";
         const QByteArray other = "Item { anchors.fill: parent; AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"other\"; rendering: true } }";
+        // Filled in far enough for Connect to be offered.
+        const QByteArray filled = "Item { anchors.fill: parent; AccountForm { id: f; width: 620; x: 40; y: 40; app: root.app; providerID: \"fastmail\"; rendering: true\n"
+                                  " Component.onCompleted: { f.form.email = \"ada@fastmail.com\"; f.form.password = \"app-password\" } } }";
         for (bool dark : {false, true}) {
             const char *look = dark ? "-dark" : "-light";
             QTest::newRow(QByteArray("add-account-first" + QByteArray(look)).constData()) << page << 0 << dark << 0;
             QTest::newRow(QByteArray("add-account-another" + QByteArray(look)).constData()) << page << 2 << dark << 0;
             QTest::newRow(QByteArray("form-gmail" + QByteArray(look)).constData()) << gmail << 1 << dark << 0;
             QTest::newRow(QByteArray("form-other" + QByteArray(look)).constData()) << other << 0 << dark << 0;
+            QTest::newRow(QByteArray("form-filled" + QByteArray(look)).constData()) << filled << 0 << dark << 0;
             QTest::newRow(QByteArray("onboarding-add" + QByteArray(look)).constData())
                 << QByteArray("OnboardingView { anchors.fill: parent; model: root.app; rendering: true; initialStep: 2 }") << 0 << dark << 1;
             QTest::newRow(QByteArray("onboarding-ready" + QByteArray(look)).constData())
@@ -201,11 +255,103 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A form filled in as it is made turns Connect on with a short fade: draw it at rest.
+        if (QQuickItem *connect = namedItem(window, QStringLiteral("Connect")))
+            QTRY_COMPARE(connect->opacity(), solvane::PillButtonStyle::opacity(connect->isEnabled(), false));
         const QImage image = window->grabWindow();
         QCOMPARE(image.size() / image.devicePixelRatio(), size);
         QVERIFY2(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 24, "the picture is nearly blank");
         QCOMPARE(checkLightAreas(window, image), lightAreas);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // Choosing a service fades the picker out while its form fades in, and back; the view
+    // that leaves takes no input and goes away, and each choice makes a fresh form. Drawn
+    // into an image, the change is immediate.
+    void serviceChangesFade_data()
+    {
+        QTest::addColumn<bool>("rendering");
+        QTest::newRow("in the window") << false;
+        QTest::newRow("drawn into an image") << true;
+    }
+    void serviceChangesFade()
+    {
+        QFETCH(bool, rendering);
+        solvane::Palette::instance()->setDark(false);
+        solvane::Preferences preferences;
+        solvane::MailStore store(&preferences, true);
+        store.setAccounts({});
+        solvane::AppModel app(&store, &preferences);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(pageScene(QByteArray("AddAccountPage { anchors.fill: parent; model: root.app; rendering: ")
+                                        + (rendering ? "true" : "false") + " }",
+                                    QSize(1060, 720)),
+                          QUrl(QStringLiteral("qrc:/fade.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *logic = window->findChild<solvane::AddAccountPage *>();
+        QVERIFY(logic);
+        const QString gmailTile = QStringLiteral("Gmail, App password");
+        QPointer<QQuickItem> tile = namedItem(window, gmailTile);
+        QVERIFY(tile);
+        QCOMPARE(shownOpacity(tile), 1.0); // the first view is there at once
+        QVERIFY(formsIn(window).isEmpty());
+
+        logic->choose(QStringLiteral("gmail"));
+        auto forms = formsIn(window);
+        QCOMPARE(forms.size(), 1);
+        QPointer<solvane::AccountForm> first = forms.first().second;
+        QQuickItem *firstForm = forms.first().first;
+        if (rendering) {
+            QCOMPARE(shownOpacity(firstForm), 1.0);
+            QTRY_VERIFY(!namedItem(window, gmailTile));
+        } else {
+            // Both show for a moment: the picker no longer answers, the form is still faint.
+            QVERIFY(tile);
+            QVERIFY(tile->isVisible());
+            QVERIFY(!tile->isEnabled());
+            QVERIFY(shownOpacity(firstForm) < 0.5);
+            QTRY_VERIFY(!namedItem(window, gmailTile));
+            QTRY_COMPARE(shownOpacity(firstForm), 1.0);
+        }
+        first->setEmail(QStringLiteral("ada@gmail.com"));
+
+        // Back, and the same service again: a new form, empty.
+        logic->backToServices();
+        QVERIFY(namedItem(window, gmailTile));
+        QTRY_VERIFY(!first);
+        logic->choose(QStringLiteral("gmail"));
+        QTRY_COMPARE(formsIn(window).size(), 1);
+        QCOMPARE(formsIn(window).first().second->email(), QString());
+        QTRY_COMPARE(shownOpacity(formsIn(window).first().first), 1.0);
+    }
+
+    // "Make an app password ↗" opens the service's page in the user's browser.
+    void appPasswordLinkOpensTheBrowser()
+    {
+        const QString log = home.filePath(QStringLiteral("browser.log"));
+        solvane::testing::HTTPSPeer::installBrowserStub(log);
+        solvane::Preferences preferences;
+        solvane::MailStore store(&preferences, true);
+        solvane::AppModel app(&store, &preferences);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(pageScene("AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"gmail\" }", QSize(700, 720)),
+                          QUrl(QStringLiteral("qrc:/link.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *link = namedItem(window, QStringLiteral("Make an app password \u2197"));
+        QVERIFY(link);
+        QTest::mouseClick(window, Qt::LeftButton, {}, link->mapToScene(QPointF(link->width() / 2, link->height() / 2)).toPoint());
+        const QUrl page = *solvane::Provider::preset(solvane::Provider::ID::gmail).appPasswordURL;
+        QTRY_COMPARE(solvane::testing::HTTPSPeer::openedPages(log), QStringList{page.toString(QUrl::FullyEncoded)});
     }
 
     // The mailbox screens' tile on a card that keeps the light look draws its light variant,

@@ -26,7 +26,7 @@ ColumnLayout {
         text: "\u2039 " + form.texts.back
         textFont: Typeface.label
         onClicked: view.back()
-        Shortcut { sequence: "Escape"; onActivated: view.back() }
+        Shortcut { sequence: "Escape"; enabled: view.enabled; onActivated: view.back() }
     }
 
     ColumnLayout {

@@ -28,10 +28,11 @@ Item {
         hasCancel: page.hasCancel
     }
 
+    // Drawn into an image the page keeps its controls enabled, so the picture shows them as
+    // the window does.
     AdaptiveScroll {
         id: scroll
         anchors.fill: parent
-        rendering: page.rendering
         contentHeight: page.contentHeight
 
         Item {
@@ -48,28 +49,102 @@ Item {
                 anchors.leftMargin: page.compact ? 36 : 40
                 anchors.rightMargin: page.compact ? 36 : 40
 
-                Loader {
-                    id: picker
+                // The picker or the chosen service's form; a change of service fades the one
+                // out while the other fades in, and the column's height follows with the same
+                // motion. Each choice makes a new view, so a form always starts afresh.
+                Item {
+                    id: alternatives
                     Layout.fillWidth: true
-                    active: pageLogic.chosenProvider.length === 0
-                    visible: active
-                    sourceComponent: ProviderPicker {
-                        logic: pageLogic
-                        onChose: id => pageLogic.choose(id)
-                        onLeave: pageLogic.leavesBack ? page.cancelled() : pageLogic.cancel()
+                    readonly property string key: pageLogic.chosenProvider
+                    property string shownKey
+                    property Item current: null
+                    property bool ready: false
+                    property bool animates: false
+                    implicitHeight: current ? current.implicitHeight : 0
+                    // Only the change of view moves the height; the form's own changes (its
+                    // server settings unfolding, an error line) do not.
+                    Behavior on implicitHeight {
+                        enabled: alternatives.animates
+                        NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing }
+                    }
+                    Timer {
+                        id: settled
+                        interval: Motion.standardDuration
+                        onTriggered: alternatives.animates = false
+                    }
+
+                    function show(animated) {
+                        if (current !== null && key === shownKey)
+                            return
+                        animates = animated
+                        if (animated)
+                            settled.restart()
+                        if (current !== null)
+                            current.leave(animated)
+                        shownKey = key
+                        current = (key.length === 0 ? pickerView : formView)
+                                  .createObject(alternatives, { key: key, animated: animated })
+                    }
+                    onKeyChanged: if (ready) show(!page.rendering)
+                    Component.onCompleted: {
+                        ready = true
+                        show(false)
                     }
                 }
-                Loader {
-                    Layout.fillWidth: true
-                    active: pageLogic.chosenProvider.length > 0
-                    visible: active
-                    sourceComponent: AccountForm {
-                        app: page.model
-                        providerID: pageLogic.chosenProvider
-                        rendering: page.rendering
-                        onBack: pageLogic.backToServices()
-                    }
-                }
+            }
+        }
+    }
+
+    // One of the two views: fades in when it is made with animated set, fades out and goes
+    // away when it leaves; while leaving it takes no input.
+    component Alternative: Item {
+        property string key
+        property bool animated: false
+        property bool leaving: false
+        width: parent ? parent.width : 0
+        enabled: !leaving
+        opacity: 0
+        Behavior on opacity {
+            enabled: animated
+            NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing }
+        }
+        onOpacityChanged: if (leaving && opacity <= 0) destroy()
+        Component.onCompleted: opacity = 1
+        function leave(withMotion) {
+            leaving = true
+            animated = withMotion
+            if (withMotion)
+                opacity = 0
+            else
+                destroy()
+        }
+    }
+
+    Component {
+        id: pickerView
+        Alternative {
+            implicitHeight: picker.implicitHeight
+            ProviderPicker {
+                id: picker
+                width: parent.width
+                logic: pageLogic
+                onChose: id => pageLogic.choose(id)
+                onLeave: pageLogic.leavesBack ? page.cancelled() : pageLogic.cancel()
+            }
+        }
+    }
+    Component {
+        id: formView
+        Alternative {
+            id: formSlot
+            implicitHeight: form.implicitHeight
+            AccountForm {
+                id: form
+                width: parent.width
+                app: page.model
+                providerID: formSlot.key
+                rendering: page.rendering
+                onBack: pageLogic.backToServices()
             }
         }
     }

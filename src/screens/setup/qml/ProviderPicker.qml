@@ -69,7 +69,7 @@ ColumnLayout {
         onClicked: picker.leave()
         Shortcut {
             sequence: "Escape"
-            enabled: parent.visible
+            enabled: parent.visible && parent.enabled
             onActivated: picker.leave()
         }
     }
