@@ -330,6 +330,74 @@ private Q_SLOTS:
         QTRY_COMPARE(shownOpacity(formsIn(window).first().first), 1.0);
     }
 
+    // The outgoing server's SSL/TLS choice and its open list take the look of where the
+    // choice sits: the window's, or the light one on the onboarding's white card.
+    void securityChoiceFollowsTheLook_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("lightCard");
+        QTest::newRow("security-choice-light") << false << false;
+        QTest::newRow("security-choice-dark") << true << false;
+        QTest::newRow("security-choice-dark-on-a-light-card") << true << true;
+    }
+    void securityChoiceFollowsTheLook()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, lightCard);
+        solvane::Palette::instance()->setDark(dark);
+        solvane::Preferences preferences;
+        solvane::MailStore store(&preferences, true);
+        solvane::AppModel app(&store, &preferences);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(pageScene(QByteArray("Rectangle { anchors.fill: parent; color: Appearance.colors.card; Appearance.light: ")
+                                        + (lightCard ? "true" : "false")
+                                        + "\n AccountForm { width: 620; x: 40; y: 40; app: root.app; providerID: \"other\" } }",
+                                    QSize(700, 720)),
+                          QUrl(QStringLiteral("qrc:/choice.qml")));
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QList<QQuickItem *> items;
+        collectItems(window->contentItem(), items);
+        QQuickItem *choice = nullptr;
+        for (QQuickItem *item : std::as_const(items))
+            if (item->inherits("QQuickComboBox"))
+                choice = item;
+        QVERIFY(choice);
+        auto *list = choice->property("popup").value<QObject *>();
+        QVERIFY(list);
+        QVERIFY(QMetaObject::invokeMethod(list, "open"));
+        QTRY_VERIFY(list->property("opened").toBool());
+        auto *listBackground = list->property("background").value<QQuickItem *>();
+        QVERIFY(listBackground);
+        const QImage image = window->grabWindow();
+        QVERIFY(solvane::test::saveShot(image, QStringLiteral(SHOTS_DIR)) >= 8);
+
+        // Beside the text, inside the rounded corners: the fill of the field and of the list.
+        const solvane::Palette *look = solvane::Palette::fixed(dark && !lightCard);
+        const auto drawnAt = [&image](QQuickItem *item, QPointF at) {
+            return image.pixelColor((item->mapToScene(at) * image.devicePixelRatio()).toPoint());
+        };
+        const auto expected = [&](const QColor &fill) {
+            // The field's fill is translucent over the area's card colour.
+            const QColor under = look->card();
+            const double a = fill.alphaF();
+            return QColor::fromRgbF(fill.redF() * a + under.redF() * (1 - a), fill.greenF() * a + under.greenF() * (1 - a),
+                                    fill.blueF() * a + under.blueF() * (1 - a));
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+        };
+        const QColor field = drawnAt(choice, QPointF(choice->width() - 4, choice->height() / 2));
+        QVERIFY2(near(field, expected(look->controlFill())), qPrintable(field.name() + " " + expected(look->controlFill()).name()));
+        const QColor open = drawnAt(listBackground, QPointF(listBackground->width() - 5, listBackground->height() / 2));
+        QVERIFY2(near(open, expected(look->card())) || near(open, expected(look->ink(0.08))),
+                 qPrintable(open.name() + " " + look->card().name()));
+    }
+
     // "Make an app password ↗" opens the service's page in the user's browser.
     void appPasswordLinkOpensTheBrowser()
     {
