@@ -51,9 +51,10 @@ bool isEmailAddress(const QString &address)
     int ats = 0;
     qsizetype at = -1;
     bool quoted = false;
+    const auto unsafe = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
     for (qsizetype i = 0; i < address.size(); ++i) {
         const QChar c = address.at(i);
-        if (c.isSpace() || c.category() == QChar::Other_Control)
+        if (unsafe(c))
             return false;
         // Quotes are only meaningful around the local part, before the "@".
         if (c == QLatin1Char('"') && ats == 0) {
@@ -61,8 +62,11 @@ bool isEmailAddress(const QString &address)
             continue;
         }
         if (quoted) {
-            if (c == QLatin1Char('\\'))
-                ++i; // an escaped character inside the quotes
+            // A backslash only shields a quote or a backslash from ending the quotes; the
+            // character it escapes still goes into RCPT TO as it stands, so it must be as
+            // safe as any other.
+            if (c == QLatin1Char('\\') && (++i == address.size() || unsafe(address.at(i))))
+                return false;
             continue;
         }
         if (special.contains(c) || c == QLatin1Char('"') || c == QLatin1Char('\\'))

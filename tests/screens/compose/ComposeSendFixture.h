@@ -12,7 +12,9 @@
 #include "platform/UserDefaults.h"
 #include "store/MailStore.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
@@ -65,6 +67,43 @@ struct ComposeSendFixture {
         return d;
     }
 };
+
+// The message's inline signature as Python's email package reads it: the HTML part must
+// reference the PNG part by its Content-ID; prints the picture's bytes.
+inline const char *readSignature = R"(
+import sys
+from email import message_from_bytes, policy
+message = message_from_bytes(open(sys.argv[1], 'rb').read(), policy=policy.default)
+html = message.get_body(preferencelist=('html',))
+pictures = [part for part in message.walk() if part.get_content_type() == 'image/png']
+assert html is not None, 'no HTML part'
+assert len(pictures) == 1, 'pictures: %d' % len(pictures)
+picture = pictures[0]
+assert picture.get_content_disposition() == 'inline', picture.get_content_disposition()
+cid = picture['Content-ID'].strip().strip('<>')
+assert ('cid:' + cid) in html.get_content(), 'the HTML does not show the picture'
+sys.stdout.buffer.write(picture.get_content())
+)";
+
+// Reads a delivered message's one inline PNG as a mail program would; false with the reason
+// when the message has none, more than one, or an HTML part that does not show it.
+inline bool inlineSignature(const QByteArray &message, QByteArray *picture, QString *why)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(message) != message.size()) {
+        *why = QStringLiteral("could not keep the message in a file");
+        return false;
+    }
+    file.close();
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(readSignature), file.fileName()});
+    if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        *why = QString::fromUtf8(python.readAllStandardError());
+        return false;
+    }
+    *picture = python.readAllStandardOutput();
+    return true;
+}
 
 inline void useTestPeers(const QTemporaryDir &home)
 {

@@ -152,6 +152,14 @@ void TestComposeRules::isEmailAddress_data()
     QTest::newRow("semicolon") << "ann;x@example.org" << false;
     QTest::newRow("unclosed quote") << "\"ann@example.org" << false;
     QTest::newRow("quote in the domain") << "ann@exa\"mple.org" << false;
+    QTest::newRow("escaped quote in quotes") << "\"a\\\"b\"@example.org" << true;
+    QTest::newRow("escaped backslash in quotes") << "\"a\\\\b\"@example.org" << true;
+    QTest::newRow("escaped space in quotes") << "\"a\\ b\"@example.org" << false;
+    QTest::newRow("escaped tab in quotes") << "\"a\\\tb\"@example.org" << false;
+    QTest::newRow("escaped line break in quotes") << "\"a\\\r\nRCPT TO:<x@y.z>\"@example.org" << false;
+    QTest::newRow("escaped control in quotes") << "\"a\\\x01" "b\"@example.org" << false;
+    QTest::newRow("escaped DEL in quotes") << "\"a\\\x7f\"@example.org" << false;
+    QTest::newRow("backslash at the end") << "\"a@example.org\\" << false;
 }
 
 void TestComposeRules::isEmailAddress()
@@ -182,6 +190,9 @@ void TestComposeRules::checkRecipients_data()
         << "“bob example.org” isn't an email address." << false << 2;
     QTest::newRow("first bad one only")
         << "<x y@a.b>" << "<p q@r.s>" << "" << "“x y@a.b” isn't an email address." << false << 2;
+    QTest::newRow("escaped space in a quoted local part")
+        << "<\"a\\ b\"@example.org>" << "" << "" << "“\"a\\ b\"@example.org” isn't an email address."
+        << false << 1;
     QTest::newRow("display names are not checked")
         << "\"Weird; (name)\" <ann@example.org>" << "" << "" << "" << false << 1;
 }

@@ -3,6 +3,7 @@
 #include "ComposeSendFixture.h"
 
 #include "screens/compose/ComposeCard.h"
+#include "SignaturePicture.h"
 
 #include <QJsonArray>
 
@@ -29,9 +30,12 @@ private Q_SLOTS:
     void initTestCase() { useTestPeers(home); }
     void sends_data();
     void sends();
+    void handSignatureArrivesInline_data();
+    void handSignatureArrivesInline();
     void refusedRecipientShowsOnTheCard();
     void failureAfterTheCardIsGoneReturnsTheDraft();
     void successAfterAnotherDraftOpenedLeavesItOpen();
+    void failureWhileAnotherDraftIsOpenWaitsForIt();
 };
 
 void TestComposeSend::sends_data()
@@ -80,6 +84,35 @@ void TestComposeSend::sends()
     QVERIFY(!message.bytes.contains("hidden@example.org")); // Bcc lives in the envelope only
     QVERIFY(message.bytes.contains("Subject:  Plans "));
     QVERIFY(message.bytes.contains("Hello from the card"));
+}
+
+void TestComposeSend::handSignatureArrivesInline_data()
+{
+    sends_data();
+}
+
+void TestComposeSend::handSignatureArrivesInline()
+{
+    QFETCH(bool, undoSend);
+    ComposeSendFixture f(undoSend);
+    f.account.handSignature = signaturePicture();
+    f.store->setAccounts({f.account});
+    ComposeDraft draft = f.draft(QStringLiteral("bob@example.org"), QStringLiteral("Signed"));
+    draft.handSignature = true;
+    f.model->setCompose(draft);
+    ComposeCard card;
+    card.setModel(f.model.get());
+    card.send();
+    QVERIFY(!card.hasError());
+    if (undoSend) {
+        QVERIFY(f.model->hasPendingSend());
+        f.clock->advance(std::chrono::milliseconds(10000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.received().size(), 1, serverWait);
+    QByteArray picture;
+    QString why;
+    QVERIFY2(inlineSignature(f.received().first().bytes, &picture, &why), qPrintable(why));
+    QCOMPARE(picture, f.account.handSignature->png);
 }
 
 void TestComposeSend::refusedRecipientShowsOnTheCard()
@@ -136,6 +169,27 @@ void TestComposeSend::successAfterAnotherDraftOpenedLeavesItOpen()
     QVERIFY(f.model->compose());
     QCOMPARE(f.model->compose()->id, second.id);
     QCOMPARE(f.model->toast()->message, QStringLiteral("Sent"));
+}
+
+// A failure for a draft whose card now shows another one waits until that one is closed.
+void TestComposeSend::failureWhileAnotherDraftIsOpenWaitsForIt()
+{
+    ComposeSendFixture f(false);
+    const ComposeDraft failed = f.draft(QStringLiteral("refused@example.org"), QStringLiteral("Refused"));
+    f.model->setCompose(failed);
+    ComposeCard card;
+    card.setModel(f.model.get());
+    card.send();
+    const ComposeDraft writing = f.draft(QString(), QStringLiteral("Still writing"));
+    f.model->setCompose(writing);
+    QTRY_COMPARE_WITH_TIMEOUT(f.model->waitingDraftCount(), 1, serverWait);
+    QCOMPARE(f.model->compose()->id, writing.id);
+    QVERIFY(!card.hasError()); // the error belongs to the waiting draft, not the one in view
+    QVERIFY2(f.model->toast()->message.contains(QStringLiteral("User unknown")), qPrintable(f.model->toast()->message));
+    f.model->closeCompose();
+    QCOMPARE(f.model->compose()->id, failed.id);
+    QVERIFY(f.model->compose()->sendError);
+    QVERIFY(f.model->compose()->sendError->contains(QStringLiteral("User unknown")));
 }
 
 QTEST_MAIN(TestComposeSend)

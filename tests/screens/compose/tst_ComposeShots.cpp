@@ -11,6 +11,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -41,6 +42,14 @@ QList<HandSignature::Stroke> scribble()
     strokes.append({QPointF(120, 70), QPointF(140, 150)});
     strokes.append({QPointF(400, 100)});
     return strokes;
+}
+
+// The card fades and scales in as it opens; a grab taken before that has finished shows it
+// half transparent over the scrim.
+bool settled(QObject *state)
+{
+    auto *card = qobject_cast<QQuickItem *>(state->parent());
+    return card && card->opacity() == 1 && card->scale() == 1;
 }
 
 } // namespace
@@ -126,6 +135,7 @@ void TestComposeShots::card()
     QVERIFY(card);
     QCOMPARE(card->errorText(), draft.sendError.value_or(QString()));
     QCOMPARE(card->showsHandSignature(), kind == u"reply");
+    QTRY_VERIFY(settled(card));
     QString why;
     QVERIFY2(testing::grabAndKeep(window, windowSize, QTest::currentDataTag(), &why), qPrintable(why));
 }
@@ -175,6 +185,11 @@ void TestComposeShots::editor()
         editor->setInk(QStringLiteral("black"));
     }
     QVERIFY(editor->canSave());
+    // The X server's pointer starts in the middle of the screen, over the Draw panel's footer:
+    // it is moved to the corner so the buttons are drawn at rest, not hovered.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseMove(window, QPoint(1, 1));
+    QTRY_VERIFY(settled(editor));
     QString why;
     QVERIFY2(testing::grabAndKeep(window, windowSize, QTest::currentDataTag(), &why), qPrintable(why));
 }

@@ -13,7 +13,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -42,23 +41,6 @@ void key(const QString &keys)
 {
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), keys});
 }
-
-// The message's inline signature as Python's email package reads it: the HTML part must
-// reference the PNG part by its Content-ID; prints the picture's bytes.
-const char *readSignature = R"(
-import sys
-from email import message_from_bytes, policy
-message = message_from_bytes(open(sys.argv[1], 'rb').read(), policy=policy.default)
-html = message.get_body(preferencelist=('html',))
-pictures = [part for part in message.walk() if part.get_content_type() == 'image/png']
-assert html is not None, 'no HTML part'
-assert len(pictures) == 1, 'pictures: %d' % len(pictures)
-picture = pictures[0]
-assert picture.get_content_disposition() == 'inline', picture.get_content_disposition()
-cid = picture['Content-ID'].strip().strip('<>')
-assert ('cid:' + cid) in html.get_content(), 'the HTML does not show the picture'
-sys.stdout.buffer.write(picture.get_content())
-)";
 
 template <typename T>
 T *findItem(QQuickItem *item)
@@ -204,15 +186,9 @@ void TestComposeTyped::drawnSignatureArrivesInline()
     QTRY_COMPARE_WITH_TIMEOUT(peer->received().size(), 2, serverWait);
     const QByteArray bytes = peer->received().last().bytes;
 
-    QTemporaryFile file;
-    QVERIFY(file.open());
-    file.write(bytes);
-    file.close();
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(readSignature), file.fileName()});
-    QVERIFY(python.waitForFinished(20000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QByteArray picture = python.readAllStandardOutput();
+    QByteArray picture;
+    QString why;
+    QVERIFY2(inlineSignature(bytes, &picture, &why), qPrintable(why));
     QCOMPARE(picture, stored->png);
     QVERIFY(!QImage::fromData(picture, "PNG").isNull());
 }

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void save_data();
     void save();
     void cancelStoresNothing();
+    void stylesPreviewAtSixTenths();
     void canvasDrawsTheStoredImage_data();
     void canvasDrawsTheStoredImage();
 };
@@ -214,6 +215,24 @@ void TestSignatureEditor::cancelStoresNothing()
     e.editor.cancel();
     QVERIFY(!e.f.model->handSignatureAccount());
     QVERIFY(!e.stored());
+}
+
+// The 2×2 grid shows each style in the face a typed signature is stored in, at 0.6 of its size.
+void TestSignatureEditor::stylesPreviewAtSixTenths()
+{
+    const QVariantList styles = HandSignatureEditor::styles();
+    const QList<std::pair<HandSignature::Style, double>> expected{{HandSignature::Style::flowing, 36},
+                                                                  {HandSignature::Style::classic, 25.2},
+                                                                  {HandSignature::Style::casual, 20.4},
+                                                                  {HandSignature::Style::brush, 26.4}};
+    QCOMPARE(styles.size(), expected.size());
+    for (qsizetype i = 0; i < styles.size(); ++i) {
+        const QVariantMap chip = styles.at(i).toMap();
+        const auto [style, size] = expected.at(i);
+        QCOMPARE(chip.value(QStringLiteral("style")).toString(), rawValue(style));
+        QCOMPARE(chip.value(QStringLiteral("family")).toString(), signatureFont(style, 1).family());
+        QCOMPARE(chip.value(QStringLiteral("pointSize")).toDouble(), size);
+    }
 }
 
 void TestSignatureEditor::canvasDrawsTheStoredImage_data()

@@ -106,6 +106,12 @@ Item {
                 Accessible.name: "Signature drawing area"
                 Accessible.role: Accessible.Canvas
             }
+            // A MouseArea rather than pointer handlers: a handler shows its cursorShape only while
+            // active, so the crosshair on hover would need a HoverHandler as well, and a
+            // DragHandler starts only past the drag threshold, which loses the press point and a
+            // tap's dot. One area shows the crosshair, takes the press at once and holds the grab
+            // until release (preventStealing), so a drag that leaves the canvas goes on feeding
+            // points, which the editor holds to the edges.
             MouseArea {
                 anchors.fill: parent
                 cursorShape: view.rendering ? Qt.ArrowCursor : Qt.CrossCursor
