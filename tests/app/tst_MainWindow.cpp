@@ -196,8 +196,15 @@ private Q_SLOTS:
         draft.subject = QStringLiteral("Dinner");
         model->send(OutgoingMessage{}, account, draft);
         QVERIFY(model->hasToast());
+        // The capsule rises into place after the window shows: the picture waits until it rests.
+        QQuickWindow *window = delegate->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *capsule = nullptr;
+        QTRY_VERIFY((capsule = window->findChild<QQuickItem *>(QStringLiteral("toastCapsule"))));
+        QTRY_VERIFY(capsule->property("resting").toBool());
+        QCOMPARE(capsule->mapToScene(QPointF(0, capsule->height())).y(), 800.0 - 22);
         QString why;
-        QVERIFY2(testing::grabAndKeep(delegate->windowController()->window(), QSize(1280, 800),
+        QVERIFY2(testing::grabAndKeep(window, QSize(1280, 800),
                                       dark ? "main-window-dark" : "main-window-light", &why),
                  qPrintable(why));
         model->undoSend();

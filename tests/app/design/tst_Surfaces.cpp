@@ -1,5 +1,7 @@
 // The passive surfaces on a real window: the frame a scroll area becomes while drawn into an
-// image (and the layout behind it) and the drawn wallpaper.
+// image (and the layout behind it), the drawn wallpaper, and the toast layer's capsules as one
+// toast replaces another.
+#include "app/design/Motion.h"
 #include "app/design/OverflowLayout.h"
 #include "app/design/RenderWallpaper.h"
 
@@ -262,6 +264,61 @@ Window {
         QCOMPARE(content->size(), QSizeF(240, 40));
         QCOMPARE(w.pixel(90, 20), qRgb(0, 255, 0));
         QCOMPARE(w.pixel(110, 20), qRgb(255, 255, 255));
+    }
+
+    // A new toast while one shows: the old capsule sinks and fades while the new one rises,
+    // both on screen together, until only the new one is left, at rest.
+    void toastReplaced()
+    {
+        Motion::instance()->setReduceMotion(false);
+        Window w;
+        QString why;
+        QVERIFY2(w.load(R"(
+Window {
+    width: 600; height: 300
+    ToastView { objectName: "layer"; anchors.fill: parent; toastId: "a"; message: "Archived" }
+})", &why), qPrintable(why));
+        auto *layer = w.find(QStringLiteral("layer"));
+        const auto capsules = [layer] { return layer->findChildren<QQuickItem *>(QStringLiteral("toastCapsule")); };
+        QTRY_COMPARE(capsules().size(), 1);
+        QQuickItem *old = capsules().first();
+        QTRY_VERIFY(old->property("resting").toBool());
+        const double rest = 300 - 38 - 22;
+        QCOMPARE(old->y(), rest);
+
+        layer->setProperty("message", QStringLiteral("Moved to Trash"));
+        layer->setProperty("toastId", QStringLiteral("b"));
+        QTRY_COMPARE(capsules().size(), 2);
+        QPointer<QQuickItem> leaving = old;
+        QQuickItem *coming = capsules().at(0) == old ? capsules().at(1) : capsules().at(0);
+        QCOMPARE(coming->property("message").toString(), QStringLiteral("Moved to Trash"));
+        bool bothMoving = false;
+        double lowestOld = rest;
+        // Sampled on the main thread each time the animations have stepped.
+        QMetaObject::Connection frames = connect(w.window.get(), &QQuickWindow::afterAnimating, coming, [&] {
+            if (!leaving)
+                return;
+            lowestOld = std::max(lowestOld, leaving->y());
+            const double oldOpacity = leaving->opacity();
+            const double newOpacity = coming->opacity();
+            if (oldOpacity > 0 && oldOpacity < 1 && newOpacity > 0 && newOpacity < 1
+                && leaving->y() > rest && coming->y() > rest)
+                bothMoving = true;
+        });
+        QTRY_VERIFY(!leaving);
+        disconnect(frames);
+        QVERIFY(bothMoving);
+        QVERIFY(lowestOld > rest + 30);
+        QTRY_VERIFY(coming->property("resting").toBool());
+        QCOMPARE(coming->y(), rest);
+        QCOMPARE(capsules().size(), 1);
+
+        // A capsule at rest keeps to the bottom edge at once when the window changes height.
+        w.window->setHeight(400);
+        QTRY_COMPARE(layer->height(), 400.0);
+        QCOMPARE(coming->y(), 400.0 - 38 - 22);
+        QVERIFY(coming->property("resting").toBool());
+        Motion::instance()->setReduceMotion(true);
     }
 };
 
