@@ -10,12 +10,14 @@ Item {
     required property AppModel model
     required property string page
 
-    // A page that fades: it stays made while it fades out and is let go once it is clear.
+    // A page that fades: it stays made while it fades out and is let go once it is clear. It
+    // lies above the mailbox, which shows at once, so its fading out is seen over it.
     component FadingPage: ScreenSlot {
         required property string name
         readonly property bool shown: pages.page === name
         objectName: name + "Page"
         anchors.fill: parent
+        z: 1
         active: shown || opacity > 0
         visible: opacity > 0
         opacity: shown ? 1 : 0
