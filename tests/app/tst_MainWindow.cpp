@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace solvane;
 
 namespace {
@@ -196,11 +198,58 @@ private Q_SLOTS:
         draft.subject = QStringLiteral("Dinner");
         model->send(OutgoingMessage{}, account, draft);
         QVERIFY(model->hasToast());
+        // The capsule rises into place after the window shows: the picture waits until it rests.
+        QQuickWindow *window = delegate->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QQuickItem *capsule = nullptr;
+        QTRY_VERIFY((capsule = window->findChild<QQuickItem *>(QStringLiteral("toastCapsule"))));
+        QTRY_VERIFY(capsule->property("resting").toBool());
+        QCOMPARE(capsule->mapToScene(QPointF(0, capsule->height())).y(), 800.0 - 22);
         QString why;
-        QVERIFY2(testing::grabAndKeep(delegate->windowController()->window(), QSize(1280, 800),
+        QVERIFY2(testing::grabAndKeep(window, QSize(1280, 800),
                                       dark ? "main-window-dark" : "main-window-light", &why),
                  qPrintable(why));
         model->undoSend();
+    }
+
+    // Settings and subscriptions fade in and out over the mailbox; the mailbox itself comes
+    // and goes at once.
+    void pagesFade()
+    {
+        UserDefaults().setValue(QStringLiteral("QuenfoldWindow"), QString());
+        Motion::instance()->setReduceMotion(false);
+        auto delegate = launch(std::make_shared<test::ManualClock>());
+        AppModel *model = delegate->model();
+        QQuickWindow *window = delegate->windowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto page = [window](const char *name) {
+            return window->findChild<QQuickItem *>(QLatin1String(name));
+        };
+        QQuickItem *mailbox = page("mailboxPage");
+        QQuickItem *settings = page("settingsPage");
+        QVERIFY(mailbox && settings);
+        QVERIFY(mailbox->isVisible());
+        QVERIFY(!settings->isVisible());
+
+        // Every frame's opacities, while the page changes and again when it changes back.
+        QList<double> seen;
+        connect(window, &QQuickWindow::afterAnimating, settings, [&] { seen << settings->opacity(); });
+        model->setSectionName(QStringLiteral("settings"));
+        QVERIFY(!mailbox->isVisible());
+        QTRY_COMPARE(settings->opacity(), 1.0);
+        QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [](double o) { return o > 0.05 && o < 0.95; }));
+        QVERIFY(settings->property("item").value<QObject *>());
+
+        seen.clear();
+        model->setSectionName(QStringLiteral("inbox"));
+        QVERIFY(mailbox->isVisible());
+        // Still made and shown while it fades out, let go once it is clear.
+        QVERIFY(settings->isVisible());
+        QTRY_VERIFY(!settings->isVisible());
+        QVERIFY(std::any_of(seen.cbegin(), seen.cend(), [](double o) { return o > 0.05 && o < 0.95; }));
+        QTRY_VERIFY(!settings->property("item").value<QObject *>());
+        disconnect(window, &QQuickWindow::afterAnimating, settings, nullptr);
+        Motion::instance()->setReduceMotion(true);
     }
 
     // Turning dark while the window shows redraws every view in the dark look: the switched

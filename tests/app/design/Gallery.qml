@@ -72,20 +72,26 @@ Window {
                 }
                 ToastCapsule { message: "Moved to Trash"; hasAction: true }
             }
-            // A white card that keeps the light look in either appearance of the window.
-            Rectangle {
-                Appearance.light: true
-                width: lightRow.implicitWidth + 28; height: lightRow.implicitHeight + 24; radius: 16
-                color: "white"
-                Row {
-                    id: lightRow
-                    anchors.centerIn: parent
-                    spacing: 10
-                    PillButton { kind: "primary"; text: "Connect"; pillHeight: 32 }
-                    PillButton { kind: "secondary"; text: "Back"; pillHeight: 32 }
-                    MonoSwitch { isOn: true; label: "Copy codes"; anchors.verticalCenter: parent.verticalCenter }
-                    GlassField { placeholder: "Email"; symbol: "mail-unread-symbolic"; width: 180; rendering: true }
+            Row {
+                spacing: 16
+                // A white card that keeps the light look in either appearance of the window.
+                Rectangle {
+                    Appearance.light: true
+                    width: lightRow.implicitWidth + 28; height: lightRow.implicitHeight + 24; radius: 16
+                    color: "white"
+                    Row {
+                        id: lightRow
+                        anchors.centerIn: parent
+                        spacing: 10
+                        PillButton { kind: "primary"; text: "Connect"; pillHeight: 32 }
+                        PillButton { kind: "secondary"; text: "Back"; pillHeight: 32 }
+                        MonoSwitch { isOn: true; label: "Copy codes"; anchors.verticalCenter: parent.verticalCenter }
+                        GlassField { placeholder: "Email"; symbol: "mail-unread-symbolic"; width: 180; rendering: true }
+                    }
                 }
+                // The window's background as drawn into an image: the wallpaper alone, then under the tint.
+                RenderWallpaper { width: 120; height: 62; anchors.verticalCenter: parent.verticalCenter }
+                WindowGlass { width: 120; height: 62; rendering: true; anchors.verticalCenter: parent.verticalCenter }
             }
         }
     }

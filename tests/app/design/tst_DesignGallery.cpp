@@ -4,8 +4,10 @@
 #include "app/design/Palette.h"
 #include "app/design/Symbols.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
@@ -73,6 +75,41 @@ private Q_SLOTS:
         QVERIFY2(testing::grabAndKeep(window, QSize(760, 520), dark ? "gallery-dark" : "gallery-light", &why),
                  qPrintable(why));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // What a screen reader is handed for a switch: its label as the name, the check box role
+    // with the checked state following isOn, and "On" or "Off" as the description (the bridge
+    // carries no text value for a check box). A click flips all of them together.
+    void switchReadsItsState()
+    {
+        QAccessible::setActive(true);
+        Palette::instance()->setDark(false);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.loadData(R"(
+import QtQuick
+import QtQuick.Window
+import Solvane.Design
+Window {
+    width: 200; height: 100; visible: true
+    MonoSwitch { objectName: "switch"; x: 20; y: 20; label: "Smart inbox"; isOn: true }
+})");
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *control = window->findChild<QQuickItem *>(QStringLiteral("switch"));
+        QVERIFY(control);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(reader);
+        QCOMPARE(reader->role(), QAccessible::CheckBox);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Smart inbox"));
+        for (const bool on : {true, false, true}) {
+            QCOMPARE(control->property("isOn").toBool(), on);
+            QCOMPARE(bool(reader->state().checked), on);
+            QCOMPARE(reader->text(QAccessible::Description), on ? QStringLiteral("On") : QStringLiteral("Off"));
+            QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(35, 29));
+        }
+        QAccessible::setActive(false);
     }
 };
 

@@ -30,6 +30,8 @@ T.Switch {
         toggled(isOn)
     }
     Accessible.name: label
+    // The template's checked state is what a screen reader reads as the switch's state; the
+    // bridge gives a check box no text value, so "On" or "Off" goes with it as the description.
     Accessible.description: ControlRules.switchValue(isOn)
 
     indicator: null

@@ -27,7 +27,7 @@ Item {
         if (toastId.length === 0)
             return
         current = capsule.createObject(toastLayer, {
-            message: message, actionTitle: actionTitle, hasAction: hasAction,
+            toastId: toastId, message: message, actionTitle: actionTitle, hasAction: hasAction,
             countdownStart: countdownStart, countdownEnd: countdownEnd, rendering: rendering
         })
     }
@@ -36,12 +36,19 @@ Item {
         id: capsule
         ToastCapsule {
             id: toast
+            objectName: "toastCapsule"
+            property string toastId
             property bool shown: false
+            // How far below its resting place the capsule is: the whole way out of the layer
+            // when hidden. Only this offset animates, so the capsule keeps to the bottom edge
+            // at once when the window changes size.
+            property real drop: shown ? 0 : height + 22
+            readonly property bool resting: shown && drop === 0 && opacity === 1
             anchors.horizontalCenter: parent.horizontalCenter
-            y: shown ? toastLayer.height - height - 22 : toastLayer.height
+            y: toastLayer.height - height - 22 + drop
             opacity: shown ? 1 : 0
-            Behavior on y { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
-            Behavior on opacity { NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            Behavior on drop { enabled: !toast.rendering; NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
+            Behavior on opacity { enabled: !toast.rendering; NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
             Component.onCompleted: shown = true
             onActionTriggered: toastLayer.actionTriggered()
             function leave() { shown = false; gone.start() }
