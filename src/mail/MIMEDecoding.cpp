@@ -4,10 +4,12 @@
 #include "mail/MIMEHeaders.h"
 
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -436,9 +438,25 @@ bool forEachDecodedSlice(QByteArrayView body, Transfer transfer, QByteArray &buf
 // The UTF-16 length of valid UTF-8: one unit per sequence, two for those of four bytes.
 qsizetype utf16Length(QByteArrayView utf8)
 {
+    // Eight bytes at a time, which keeps the counting pass well below the decoding's cost: a
+    // byte 10xxxxxx continues a sequence, one 1111xxxx starts a sequence of two units.
+    constexpr quint64 high = 0x8080808080808080ULL;
+    const char *in = utf8.data();
+    const char *const end = in + utf8.size();
     qsizetype units = 0;
-    for (const char c : utf8) {
-        const uchar b = uchar(c);
+    for (; end - in >= 8; in += 8) {
+        quint64 word;
+        std::memcpy(&word, in, sizeof word);
+        if (!(word & high)) {
+            units += 8;
+            continue;
+        }
+        const quint64 continuation = word & ~(word << 1) & high;
+        const quint64 fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & high;
+        units += 8 - qPopulationCount(continuation) + qPopulationCount(fourByteLead);
+    }
+    for (; in != end; ++in) {
+        const uchar b = uchar(*in);
         units += (b & 0xC0) != 0x80;
         units += b >= 0xF0;
     }
