@@ -22,14 +22,28 @@ char16_t lowerAscii(QChar c)
     return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
 }
 
+// Set while the passes read only the beginning of a body (for its snippet): becomes true once a
+// pass looked for something past that beginning's end, where the whole body could go on
+// differently (a tag's end, a closing tag, a reference's semicolon, a longer name).
+thread_local bool *readPastEnd = nullptr;
+
+void reachedEnd()
+{
+    if (readPastEnd)
+        *readPastEnd = true;
+}
+
 // Whether `text` at `at` starts with the lower-case ASCII `word`, ignoring case.
 bool startsWithNoCase(QStringView text, qsizetype at, QStringView word)
 {
-    if (at + word.size() > text.size())
-        return false;
-    for (qsizetype i = 0; i < word.size(); ++i)
+    const qsizetype available = qMin(word.size(), qMax<qsizetype>(text.size() - at, 0));
+    for (qsizetype i = 0; i < available; ++i)
         if (lowerAscii(text[at + i]) != word[i])
             return false;
+    if (available < word.size()) {
+        reachedEnd(); // the text ends inside what could be the word
+        return false;
+    }
     return true;
 }
 
@@ -50,6 +64,8 @@ struct NextChar
         if (cached == -1 || (cached >= from && cached != -2))
             return cached;
         cached = text.indexOf(c, from);
+        if (cached < 0)
+            reachedEnd();
         return cached;
     }
 };
@@ -66,6 +82,8 @@ struct NextWord
             return cached;
         searchedFrom = from;
         cached = indexOfNoCase(text, word, from);
+        if (cached < 0)
+            reachedEnd();
         return cached;
     }
 };
@@ -170,6 +188,8 @@ void lineBreakTags(QString &html)
             ++i;
         if (i < text.size() && text[i] == u'/')
             ++i;
+        if (i >= text.size())
+            reachedEnd();
         return i < text.size() && text[i] == u'>' ? i + 1 : -1;
     });
 }
@@ -178,18 +198,28 @@ void blockEndTags(QString &html)
 {
     static constexpr std::array<QStringView, 7> names{u"p", u"div", u"tr", u"li", u"blockquote", u"table", u"h"};
     replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+        if (at + 1 >= text.size())
+            reachedEnd();
         if (at + 1 >= text.size() || text[at + 1] != u'/')
             return -1;
         for (QStringView name : names) {
             if (!startsWithNoCase(text, at + 2, name))
                 continue;
             qsizetype i = at + 2 + name.size();
+            if (i >= text.size()) {
+                reachedEnd();
+                continue;
+            }
             if (name == u"h") {
-                if (i >= text.size() || text[i] < u'1' || text[i] > u'6')
+                if (text[i] < u'1' || text[i] > u'6')
                     continue;
                 ++i;
+                if (i >= text.size()) {
+                    reachedEnd();
+                    continue;
+                }
             }
-            if (i < text.size() && text[i] == u'>')
+            if (text[i] == u'>')
                 return i + 1;
         }
         return -1;
@@ -211,9 +241,11 @@ void listItemTags(QString &html)
 void removeComments(QString &html)
 {
     replaceTags(html, u"", [](QStringView text, qsizetype at) -> qsizetype {
-        if (!text.sliced(at).startsWith(u"<!--"))
+        if (!startsWithNoCase(text, at, u"<!--"))
             return -1;
         const qsizetype end = text.indexOf(u"-->", at + 4);
+        if (end < 0)
+            reachedEnd();
         return end < 0 ? -2 : end + 3;
     });
 }
@@ -223,6 +255,8 @@ void removeTags(QString &html)
     NextChar gt{QStringView(), u'>'};
     replaceTags(html, u"", [&gt](QStringView text, qsizetype at) -> qsizetype {
         gt.text = text;
+        if (at + 1 >= text.size())
+            reachedEnd();
         if (at + 1 >= text.size() || text[at + 1] == u'>')
             return -1;
         const qsizetype end = gt.at(at + 1);
@@ -314,6 +348,8 @@ void resolveEntities(QString &text)
         out.keep(from, amp);
         const qsizetype semicolon = view.sliced(amp, qMin<qsizetype>(12, view.size() - amp)).indexOf(u';');
         if (semicolon < 0) {
+            if (view.size() - amp < 12)
+                reachedEnd();
             out.put(u'&');
             from = amp + 1;
             continue;
@@ -351,9 +387,11 @@ QString decodeHTMLEntities(const QString &text)
     return out;
 }
 
-QString htmlToText(const QString &html)
+namespace {
+
+// The passes over a working copy of markup of its own.
+QString textOfMarkup(QString text)
 {
-    QString text = html;
     text.detach(); // the one working copy every pass rewrites
     removeInvisibleElements(text);
     lineBreakTags(text);
@@ -367,6 +405,13 @@ QString htmlToText(const QString &html)
     if (text.capacity() > text.size() + text.size() / 8 + 16)
         text.squeeze();
     return text;
+}
+
+} // namespace
+
+QString htmlToText(const QString &html)
+{
+    return textOfMarkup(html);
 }
 
 QString bodyText(const std::optional<QString> &html, const std::optional<QString> &text)
@@ -402,13 +447,17 @@ qsizetype prefixOfCharacters(const QString &text, int count)
 
 } // namespace
 
-QString makeSnippet(const std::optional<QString> &html, const std::optional<QString> &text)
+namespace {
+
+constexpr int snippetLimit = 220;
+
+// The snippet of `source`. `settled` tells whether its characters were all decided before the
+// end of `source`, so that more text after it could not change them.
+QString snippetOf(QStringView view, bool &settled)
 {
-    static constexpr int limit = 220;
-    const QString source = bodyText(html, text);
+    settled = false;
     QString snippet;
-    qsizetype nextCheck = limit;
-    const QStringView view = source;
+    qsizetype nextCheck = snippetLimit;
     qsizetype start = 0;
     while (start < view.size()) {
         qsizetype end = start;
@@ -434,15 +483,63 @@ QString makeSnippet(const std::optional<QString> &html, const std::optional<QStr
         // Only the first characters are kept: stop reading once they are settled (one more
         // character decides where the last one ends).
         if (snippet.size() > nextCheck) {
-            if (prefixOfCharacters(snippet, limit + 1) >= 0)
+            settled = prefixOfCharacters(snippet, snippetLimit + 1) >= 0;
+            if (settled)
                 break;
             nextCheck = snippet.size() * 2;
         }
     }
-    const qsizetype cut = prefixOfCharacters(snippet, limit);
+    const qsizetype cut = prefixOfCharacters(snippet, snippetLimit);
     if (cut >= 0)
         snippet.truncate(cut);
     return snippet;
+}
+
+// The snippet of a long HTML body read from its beginning only, a beginning four times longer
+// each time, or nothing when the whole is needed. The text of a beginning starts as the whole
+// body's text does as long as no pass looked past its end; the snippet holds if it was settled
+// inside it. Long bodies are then never held as text beside their HTML.
+std::optional<QString> snippetOfBeginning(const QString &html)
+{
+    struct Watch
+    {
+        bool pastEnd = false;
+        Watch() { readPastEnd = &pastEnd; }
+        ~Watch() { readPastEnd = nullptr; }
+    };
+    for (qsizetype length = 4 * 1024; length < html.size(); length *= 4) {
+        // Cut just after a tag when there is one near the end, so that no tag is cut in two.
+        const qsizetype tagEnd = html.lastIndexOf(u'>', length - 1) + 1;
+        const qsizetype cut = tagEnd >= length * 3 / 4 ? tagEnd : length;
+        QString text;
+        bool pastEnd = false;
+        {
+            const Watch watch;
+            text = textOfMarkup(html.first(cut));
+            pastEnd = watch.pastEnd;
+        }
+        if (pastEnd)
+            continue;
+        bool settled = false;
+        QString snippet = snippetOf(text, settled);
+        if (settled)
+            return snippet;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString makeSnippet(const std::optional<QString> &html, const std::optional<QString> &text)
+{
+    const bool fromHTML = html && !(text && std::any_of(text->begin(), text->end(), [](QChar c) {
+                                        return !isLineBreakOrSpace(c);
+                                    }));
+    if (fromHTML)
+        if (std::optional<QString> snippet = snippetOfBeginning(*html))
+            return *snippet;
+    bool settled = false;
+    return snippetOf(bodyText(html, text), settled);
 }
 
 } // namespace solvane

@@ -97,6 +97,43 @@ private Q_SLOTS:
         QCOMPARE(text, QString("lorem ipsum dolor sit amet, & consectetur\nadipiscing elit\n\n").repeated(200000).trimmed());
     }
 
+    // A long HTML body's snippet is read from its beginning, as long as nothing there reaches
+    // further: the same snippet as from the body's whole text.
+    void snippetOfALongBody_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("snippet");
+        const QString words = QString("<p>lorem ipsum dolor sit amet</p>\n").repeated(20000);
+        const QString first = QString("lorem ipsum dolor sit amet ").repeated(9).left(220);
+        QTest::newRow("paragraphs") << words << first;
+        QTest::newRow("a style longer than the first beginning")
+            << "<style>" + QString("p{color:red}").repeated(5000) + "</style>" + words << first;
+        QTest::newRow("a comment over most of the body")
+            << "<p>Hi</p><!--" + words + "--><p>there</p>" << "Hi there";
+        QTest::newRow("a style never closed is a tag") << "<style>" + words << first;
+        QTest::newRow("a tag open until near the end")
+            << "Hi <b " + QString("lorem ipsum ").repeated(5000) + "> end" << "Hi end";
+        QTest::newRow("quoted lines first") << QString("<p>&gt; old</p>").repeated(5000) + words << first;
+    }
+    void snippetOfALongBody()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, snippet);
+        QCOMPARE(makeSnippet(html, std::nullopt), snippet);
+        QCOMPARE(makeSnippet(html, std::nullopt), makeSnippet(std::nullopt, htmlToText(html)));
+    }
+
+    // ...without the body's whole text ever being made beside it.
+    void snippetOfALongBodyTakesLittleMemory()
+    {
+        const QString html = QString("<p>lorem ipsum dolor sit amet, &amp; consectetur<br>adipiscing elit</p>\n")
+                                 .repeated(200000);
+        const testing::PeakMemory memory;
+        const QString snippet = makeSnippet(html, std::nullopt);
+        QVERIFY2(memory.growthMiB() < 4, qPrintable(QString::number(memory.growthMiB())));
+        QVERIFY(snippet.startsWith(u"lorem ipsum dolor sit amet, & consectetur adipiscing elit lorem"));
+    }
+
     void body_data()
     {
         QTest::addColumn<OptText>("html");
