@@ -4,10 +4,14 @@
 // run is then either shown here, as live heap that goes on growing with the inputs, or is the
 // fuzzer's own (its corpus, its tables, the sanitizers' quarantine).
 //
-//   fuzz_growth [--inputs N] [--jumps] [target ...]   (default: every target, 20,000 inputs each)
+//   fuzz_growth [--inputs N] [--jumps] [--seeds FOLDER] [--no-event-loop] [target ...]
+//   (default: every target, 20,000 inputs each)
 //
 // --jumps names each input after which the live heap stood 64 KB or more above its level
-// before it, to find what a rise is made of.
+// before it, to find what a rise is made of. --seeds mutates the files of FOLDER instead of the
+// stored seeds: a fuzzer's own grown corpus, say, whose inputs reach further than the seeds'
+// mutations. --no-event-loop leaves posted events (deleteLater and the like) unhandled, as in a
+// fuzzer's process, which has no event loop: work that piles up there shows as growth too.
 #include "FuzzTarget.h"
 #include "HeapCounter.h"
 
@@ -103,6 +107,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int inputs = 20000;
     bool jumps = false;
+    bool eventLoop = true;
+    QString seedFolder;
     QStringList wanted;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -110,6 +116,10 @@ int main(int argc, char *argv[])
             inputs = qMax(args[++i].toInt(), 10);
         else if (args[i] == u"--jumps")
             jumps = true;
+        else if (args[i] == u"--seeds" && i + 1 < args.size())
+            seedFolder = args[++i];
+        else if (args[i] == u"--no-event-loop")
+            eventLoop = false;
         else
             wanted.append(args[i]);
     }
@@ -119,8 +129,13 @@ int main(int argc, char *argv[])
     for (const Target &target : targets()) {
         if (!wanted.isEmpty() && !wanted.contains(QLatin1String(target.name)))
             continue;
-        QList<QByteArray> seeds = filesIn(QStringLiteral(SOLVANE_FUZZ_DIR "/corpus/") + QLatin1String(target.name));
-        seeds.append(filesIn(QStringLiteral(SOLVANE_FUZZ_DIR "/regressions/") + QLatin1String(target.name)));
+        QList<QByteArray> seeds;
+        if (!seedFolder.isEmpty()) {
+            seeds = filesIn(seedFolder);
+        } else {
+            seeds = filesIn(QStringLiteral(SOLVANE_FUZZ_DIR "/corpus/") + QLatin1String(target.name));
+            seeds.append(filesIn(QStringLiteral(SOLVANE_FUZZ_DIR "/regressions/") + QLatin1String(target.name)));
+        }
         if (seeds.isEmpty())
             seeds.append(QByteArray());
         Mutator mutator(seeds, tokens);
@@ -133,7 +148,8 @@ int main(int argc, char *argv[])
             const QByteArray input = mutator.next();
             target.entry(input);
             // Work a target posted for later (deleteLater and the like) is part of one input.
-            QCoreApplication::sendPostedEvents(nullptr, 0);
+            if (eventLoop)
+                QCoreApplication::sendPostedEvents(nullptr, 0);
             const std::size_t after = HeapCounter::current();
             if (jumps && after >= before + 64 * 1024)
                 std::printf("  input %d kept %.1f KB: %s\n", i, (after - before) / 1024.0,

@@ -170,11 +170,16 @@ int main(int argc, char *argv[])
     // (lists, header records), so the ratio is reported for messages of 64 KB and more, and
     // the fixed part as the largest excess over twice the size. Inlined images are held twice
     // by design (the attachment's bytes and their base64 text in the HTML), so those
-    // messages are reported apart.
+    // messages are reported apart. A third parse also makes the snippet, as opening a message
+    // does: for an HTML body that is the body's whole text beside the parsed message.
     double worstRatio = 0, worstInlinedRatio = 0;
     QString worstFile;
     qint64 worstExcess = 0;
     qint64 overTwice = 0, large = 0, largeInlined = 0;
+    // The same with the list's snippet made from the parsed body, as opening a message does.
+    double worstOpenedRatio = 0;
+    QString worstOpenedFile;
+    qint64 openedOverTwice = 0;
 
     for (const QString &path : std::as_const(files)) {
         QFile file(path);
@@ -199,6 +204,12 @@ int main(int argc, char *argv[])
                 ParsedMessage again(bytes);
             }
             const qint64 peak = qint64(HeapCounter::peak() - before);
+            HeapCounter::resetPeak();
+            {
+                ParsedMessage opened(bytes);
+                makeSnippet(opened.html, opened.text);
+            }
+            const qint64 openedPeak = qint64(HeapCounter::peak() - before);
             const qint64 size = bytes.size();
             const bool inlinedImages = !message.inlinedContentIDs.isEmpty();
             if (verbose && peak > 2 * size)
@@ -218,6 +229,13 @@ int main(int argc, char *argv[])
                 }
                 if (ratio > 2.0)
                     ++overTwice;
+                const double opened = double(openedPeak) / double(size);
+                if (opened > worstOpenedRatio) {
+                    worstOpenedRatio = opened;
+                    worstOpenedFile = path;
+                }
+                if (opened > 2.0)
+                    ++openedOverTwice;
             }
             if (timedBytes + size <= maxTimedBytes) {
                 timedBytes += size;
@@ -275,8 +293,11 @@ int main(int argc, char *argv[])
             }
             return m.bytes.size();
         });
-        double gmimeWorst = 0;
-        for (GByteArray *array : gcorpus.arrays) {
+        // Split as the reader's figures are, by whether the reader inlined images into the HTML.
+        double gmimeWorst = 0, gmimeWorstInlined = 0;
+        qint64 gmimeOverTwice = 0;
+        for (qsizetype i = 0; i < gcorpus.arrays.size(); ++i) {
+            GByteArray *array = gcorpus.arrays[i];
             const std::size_t before = HeapCounter::current();
             HeapCounter::resetPeak();
             GMimeMessage *message = gmimeParse(array);
@@ -284,14 +305,24 @@ int main(int argc, char *argv[])
                 g_mime_message_foreach(message, gmimeDecodeLeaf, nullptr);
                 g_object_unref(message);
             }
-            if (array->len >= 64 * 1024)
-                gmimeWorst = qMax(gmimeWorst, double(HeapCounter::peak() - before) / array->len);
+            if (array->len < 64 * 1024)
+                continue;
+            const double ratio = double(HeapCounter::peak() - before) / array->len;
+            if (!parsed[i].inlinedContentIDs.isEmpty()) {
+                gmimeWorstInlined = qMax(gmimeWorstInlined, ratio);
+                continue;
+            }
+            gmimeWorst = qMax(gmimeWorst, ratio);
+            if (ratio > 2.0)
+                ++gmimeOverTwice;
         }
         decoded.print("GMime 3 parse + decode leaves");
         structure.print("GMime 3 parse only");
         std::printf("  reader / GMime (same work): %.2fx\n", (parse.messages / parse.seconds)
                                                             / (decoded.messages / decoded.seconds));
-        std::printf("  GMime worst peak heap, messages of 64 KB and more: %.2fx the message size\n", gmimeWorst);
+        std::printf("  GMime peak heap, messages of 64 KB and more without inlined images: worst %.2fx the message "
+                    "size, %lld above 2x; with inlined images: worst %.2fx\n",
+                    gmimeWorst, (long long)gmimeOverTwice, gmimeWorstInlined);
     }
     g_mime_shutdown();
 #else
@@ -318,6 +349,8 @@ int main(int argc, char *argv[])
                 "message size%s%s, %lld above 2x\n",
                 (long long)large, worstRatio, worstFile.isEmpty() ? "" : " in ", qPrintable(worstFile),
                 (long long)overTwice);
+    std::printf("  with the snippet made as well: worst %.2fx%s%s, %lld above 2x\n", worstOpenedRatio,
+                worstOpenedFile.isEmpty() ? "" : " in ", qPrintable(worstOpenedFile), (long long)openedOverTwice);
     std::printf("reader peak heap, messages of 64 KB and more with inlined images: %lld, worst %.2fx\n",
                 (long long)largeInlined, worstInlinedRatio);
     std::printf("reader peak heap beyond twice the message size, any message without inlined images: at most "

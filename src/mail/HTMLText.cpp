@@ -4,7 +4,9 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace solvane {
 
@@ -20,14 +22,28 @@ char16_t lowerAscii(QChar c)
     return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
 }
 
+// Set while the passes read only the beginning of a body (for its snippet): becomes true once a
+// pass looked for something past that beginning's end, where the whole body could go on
+// differently (a tag's end, a closing tag, a reference's semicolon, a longer name).
+thread_local bool *readPastEnd = nullptr;
+
+void reachedEnd()
+{
+    if (readPastEnd)
+        *readPastEnd = true;
+}
+
 // Whether `text` at `at` starts with the lower-case ASCII `word`, ignoring case.
 bool startsWithNoCase(QStringView text, qsizetype at, QStringView word)
 {
-    if (at + word.size() > text.size())
-        return false;
-    for (qsizetype i = 0; i < word.size(); ++i)
+    const qsizetype available = qMin(word.size(), qMax<qsizetype>(text.size() - at, 0));
+    for (qsizetype i = 0; i < available; ++i)
         if (lowerAscii(text[at + i]) != word[i])
             return false;
+    if (available < word.size()) {
+        reachedEnd(); // the text ends inside what could be the word
+        return false;
+    }
     return true;
 }
 
@@ -48,6 +64,8 @@ struct NextChar
         if (cached == -1 || (cached >= from && cached != -2))
             return cached;
         cached = text.indexOf(c, from);
+        if (cached < 0)
+            reachedEnd();
         return cached;
     }
 };
@@ -64,21 +82,54 @@ struct NextWord
             return cached;
         searchedFrom = from;
         cached = indexOfNoCase(text, word, from);
+        if (cached < 0)
+            reachedEnd();
         return cached;
     }
 };
 
+// The passes below rewrite one working copy of the text in place, from the front. What a pass
+// keeps and what it puts in place of a piece are never longer than the piece, so the written
+// part never overtakes the part still to be read, and a pass looks ahead in text as it was.
+// The body is then held twice at most (the HTML and the copy), not once more per pass.
+class InPlace
+{
+public:
+    explicit InPlace(QString &text) : text(text), data(text.data()) {}
+    // The original text; valid from the position last read on.
+    QStringView original() const { return QStringView(data, text.size()); }
+    // Keeps [from, to) of the original, from at or after what was read before.
+    void keep(qsizetype from, qsizetype to)
+    {
+        if (from != written)
+            std::memmove(data + written, data + from, size_t(to - from) * sizeof(QChar));
+        written += to - from;
+    }
+    void put(QStringView piece)
+    {
+        std::copy(piece.begin(), piece.end(), data + written);
+        written += piece.size();
+    }
+    void put(QChar c) { data[written++] = c; }
+    void finish() { text.truncate(written); }
+
+private:
+    QString &text;
+    QChar *data;
+    qsizetype written = 0;
+};
+
 // <script>, <style>, <head> and <title> elements go with their content.
-QString removeInvisibleElements(const QString &html)
+void removeInvisibleElements(QString &html)
 {
     static constexpr std::array<QStringView, 4> names{u"script", u"style", u"head", u"title"};
     static const std::array<QString, 4> closers{QStringLiteral("</script>"), QStringLiteral("</style>"),
                                                 QStringLiteral("</head>"), QStringLiteral("</title>")};
-    QStringView text = html;
+    InPlace out(html);
+    const QStringView text = out.original();
     NextChar gt{text, u'>'};
     std::array<NextWord, 4> close{NextWord{text, closers[0]}, NextWord{text, closers[1]}, NextWord{text, closers[2]},
                                   NextWord{text, closers[3]}};
-    QString out;
     qsizetype copied = 0, from = 0;
     while ((from = text.indexOf(u'<', from)) >= 0) {
         qsizetype end = -1;
@@ -95,47 +146,41 @@ QString removeInvisibleElements(const QString &html)
             ++from;
             continue;
         }
-        if (out.isNull())
-            out.reserve(html.size());
-        out += text.sliced(copied, from - copied);
+        out.keep(copied, from);
         copied = from = end;
     }
-    if (out.isNull())
-        return html;
-    out += text.sliced(copied);
-    return out;
+    out.keep(copied, text.size());
+    out.finish();
 }
 
-// One pass of tag replacement: at each "<", `match` gives the end of a tag to replace, or -1.
+// One pass of tag replacement: at each "<", `match` gives the end of a tag to replace, or -1
+// (-2: no later position can match either). `replacement` is shorter than any tag it replaces.
 template<typename Match>
-QString replaceTags(const QString &html, QStringView replacement, Match match)
+void replaceTags(QString &html, QStringView replacement, Match match)
 {
-    QStringView text = html;
-    QString out;
+    InPlace out(html);
+    const QStringView text = out.original();
     qsizetype copied = 0, from = 0;
     while ((from = text.indexOf(u'<', from)) >= 0) {
         const qsizetype end = match(text, from);
         if (end == -2)
-            break; // no later position can match either
+            break;
         if (end < 0) {
             ++from;
             continue;
         }
-        if (out.isNull())
-            out.reserve(html.size());
-        out += text.sliced(copied, from - copied);
-        out += replacement;
+        Q_ASSERT(end - from >= replacement.size());
+        out.keep(copied, from);
+        out.put(replacement);
         copied = from = end;
     }
-    if (out.isNull())
-        return html;
-    out += text.sliced(copied);
-    return out;
+    out.keep(copied, text.size());
+    out.finish();
 }
 
-QString lineBreakTags(const QString &html)
+void lineBreakTags(QString &html)
 {
-    return replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+    replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
         if (!startsWithNoCase(text, at + 1, u"br"))
             return -1;
         qsizetype i = at + 3;
@@ -143,36 +188,49 @@ QString lineBreakTags(const QString &html)
             ++i;
         if (i < text.size() && text[i] == u'/')
             ++i;
+        if (i >= text.size())
+            reachedEnd();
         return i < text.size() && text[i] == u'>' ? i + 1 : -1;
     });
 }
 
-QString blockEndTags(const QString &html)
+void blockEndTags(QString &html)
 {
     static constexpr std::array<QStringView, 7> names{u"p", u"div", u"tr", u"li", u"blockquote", u"table", u"h"};
-    return replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+    replaceTags(html, u"\n", [](QStringView text, qsizetype at) -> qsizetype {
+        if (at + 1 >= text.size())
+            reachedEnd();
         if (at + 1 >= text.size() || text[at + 1] != u'/')
             return -1;
         for (QStringView name : names) {
             if (!startsWithNoCase(text, at + 2, name))
                 continue;
             qsizetype i = at + 2 + name.size();
+            if (i >= text.size()) {
+                reachedEnd();
+                continue;
+            }
             if (name == u"h") {
-                if (i >= text.size() || text[i] < u'1' || text[i] > u'6')
+                if (text[i] < u'1' || text[i] > u'6')
                     continue;
                 ++i;
+                if (i >= text.size()) {
+                    reachedEnd();
+                    continue;
+                }
             }
-            if (i < text.size() && text[i] == u'>')
+            if (text[i] == u'>')
                 return i + 1;
         }
         return -1;
     });
 }
 
-QString listItemTags(const QString &html)
+void listItemTags(QString &html)
 {
-    NextChar gt{html, u'>'};
-    return replaceTags(html, u"\u2022 ", [&gt](QStringView text, qsizetype at) -> qsizetype {
+    NextChar gt{QStringView(), u'>'};
+    replaceTags(html, u"\u2022 ", [&gt](QStringView text, qsizetype at) -> qsizetype {
+        gt.text = text; // the text as the pass reads it
         if (!startsWithNoCase(text, at + 1, u"li"))
             return -1;
         const qsizetype end = gt.at(at + 3);
@@ -180,20 +238,25 @@ QString listItemTags(const QString &html)
     });
 }
 
-QString removeComments(const QString &html)
+void removeComments(QString &html)
 {
-    return replaceTags(html, u"", [](QStringView text, qsizetype at) -> qsizetype {
-        if (!text.sliced(at).startsWith(u"<!--"))
+    replaceTags(html, u"", [](QStringView text, qsizetype at) -> qsizetype {
+        if (!startsWithNoCase(text, at, u"<!--"))
             return -1;
         const qsizetype end = text.indexOf(u"-->", at + 4);
+        if (end < 0)
+            reachedEnd();
         return end < 0 ? -2 : end + 3;
     });
 }
 
-QString removeTags(const QString &html)
+void removeTags(QString &html)
 {
-    NextChar gt{html, u'>'};
-    return replaceTags(html, u"", [&gt](QStringView text, qsizetype at) -> qsizetype {
+    NextChar gt{QStringView(), u'>'};
+    replaceTags(html, u"", [&gt](QStringView text, qsizetype at) -> qsizetype {
+        gt.text = text;
+        if (at + 1 >= text.size())
+            reachedEnd();
         if (at + 1 >= text.size() || text[at + 1] == u'>')
             return -1;
         const qsizetype end = gt.at(at + 1);
@@ -203,30 +266,31 @@ QString removeTags(const QString &html)
 
 // Space runs become one space, indentation after a line break goes, and at most one empty
 // line stands in a row; then the ends are trimmed.
-QString tidyWhiteSpace(const QString &text)
+void tidyWhiteSpace(QString &text)
 {
-    QString out;
-    out.reserve(text.size());
+    InPlace out(text);
+    const QStringView in = out.original();
     bool inRun = false;
     int newlines = 0; // trailing line feeds of the output
-    for (const QChar c : text) {
+    for (const QChar c : in) {
         if (c == u' ' || c == u'\t' || c == QChar(0xA0)) {
             if (!inRun && newlines == 0)
-                out += u' ';
+                out.put(u' ');
             inRun = true;
             continue;
         }
         inRun = false;
         if (c == u'\n') {
             if (newlines < 2)
-                out += c;
+                out.put(c);
             ++newlines;
             continue;
         }
         newlines = 0;
-        out += c;
+        out.put(c);
     }
-    return out.trimmed();
+    out.finish();
+    text = std::move(text).trimmed(); // in place: the text is not shared
 }
 
 std::optional<char32_t> parseNumber(QStringView digits, int base)
@@ -252,10 +316,11 @@ std::optional<char32_t> parseNumber(QStringView digits, int base)
 
 } // namespace
 
-QString decodeHTMLEntities(const QString &text)
+namespace {
+
+// Character references resolved in place: none is shorter than what it stands for.
+void resolveEntities(QString &text)
 {
-    if (!text.contains(u'&'))
-        return text;
     static const QHash<QString, QString> table{
         {QStringLiteral("amp"), QStringLiteral("&")},       {QStringLiteral("lt"), QStringLiteral("<")},
         {QStringLiteral("gt"), QStringLiteral(">")},        {QStringLiteral("quot"), QStringLiteral("\"")},
@@ -269,20 +334,23 @@ QString decodeHTMLEntities(const QString &text)
         {QStringLiteral("euro"), QStringLiteral("\u20AC")},  {QStringLiteral("bull"), QStringLiteral("\u2022")},
         {QStringLiteral("middot"), QStringLiteral("\u00B7")},
     };
-    const QStringView view = text;
-    QString out;
-    out.reserve(text.size());
+    if (!text.contains(u'&'))
+        return;
+    InPlace out(text);
+    const QStringView view = out.original();
     qsizetype from = 0;
     while (true) {
         const qsizetype amp = view.indexOf(u'&', from);
         if (amp < 0) {
-            out += view.sliced(from);
+            out.keep(from, view.size());
             break;
         }
-        out += view.sliced(from, amp - from);
+        out.keep(from, amp);
         const qsizetype semicolon = view.sliced(amp, qMin<qsizetype>(12, view.size() - amp)).indexOf(u';');
         if (semicolon < 0) {
-            out += u'&';
+            if (view.size() - amp < 12)
+                reachedEnd();
+            out.put(u'&');
             from = amp + 1;
             continue;
         }
@@ -293,32 +361,57 @@ QString decodeHTMLEntities(const QString &text)
         if (!code && name.startsWith(u'#'))
             code = parseNumber(name.sliced(1), 10);
         if (code && *code <= 0x10FFFF && !(*code >= 0xD800 && *code <= 0xDFFF)) {
-            out += QStringView(QChar::fromUcs4(*code));
+            // Two units at most, from a reference of four characters or more ("&#1;").
+            out.put(QStringView(QChar::fromUcs4(*code)));
             from = amp + semicolon + 1;
             continue;
         }
         const auto it = table.constFind(name.toString().toLower());
         if (it != table.constEnd()) {
-            out += *it;
+            out.put(*it);
             from = amp + semicolon + 1;
             continue;
         }
-        out += u'&';
+        out.put(u'&');
         from = amp + 1;
     }
+    out.finish();
+}
+
+} // namespace
+
+QString decodeHTMLEntities(const QString &text)
+{
+    QString out = text;
+    resolveEntities(out);
     return out;
 }
 
+namespace {
+
+// The passes over a working copy of markup of its own.
+QString textOfMarkup(QString text)
+{
+    text.detach(); // the one working copy every pass rewrites
+    removeInvisibleElements(text);
+    lineBreakTags(text);
+    blockEndTags(text);
+    listItemTags(text);
+    removeComments(text);
+    removeTags(text);
+    resolveEntities(text);
+    tidyWhiteSpace(text);
+    // Markup gone leaves room behind: the text is kept, the room is not.
+    if (text.capacity() > text.size() + text.size() / 8 + 16)
+        text.squeeze();
+    return text;
+}
+
+} // namespace
+
 QString htmlToText(const QString &html)
 {
-    QString text = removeInvisibleElements(html);
-    text = lineBreakTags(text);
-    text = blockEndTags(text);
-    text = listItemTags(text);
-    text = removeComments(text);
-    text = removeTags(text);
-    text = decodeHTMLEntities(text);
-    return tidyWhiteSpace(text);
+    return textOfMarkup(html);
 }
 
 QString bodyText(const std::optional<QString> &html, const std::optional<QString> &text)
@@ -354,13 +447,17 @@ qsizetype prefixOfCharacters(const QString &text, int count)
 
 } // namespace
 
-QString makeSnippet(const std::optional<QString> &html, const std::optional<QString> &text)
+namespace {
+
+constexpr int snippetLimit = 220;
+
+// The snippet of `source`. `settled` tells whether its characters were all decided before the
+// end of `source`, so that more text after it could not change them.
+QString snippetOf(QStringView view, bool &settled)
 {
-    static constexpr int limit = 220;
-    const QString source = bodyText(html, text);
+    settled = false;
     QString snippet;
-    qsizetype nextCheck = limit;
-    const QStringView view = source;
+    qsizetype nextCheck = snippetLimit;
     qsizetype start = 0;
     while (start < view.size()) {
         qsizetype end = start;
@@ -386,15 +483,63 @@ QString makeSnippet(const std::optional<QString> &html, const std::optional<QStr
         // Only the first characters are kept: stop reading once they are settled (one more
         // character decides where the last one ends).
         if (snippet.size() > nextCheck) {
-            if (prefixOfCharacters(snippet, limit + 1) >= 0)
+            settled = prefixOfCharacters(snippet, snippetLimit + 1) >= 0;
+            if (settled)
                 break;
             nextCheck = snippet.size() * 2;
         }
     }
-    const qsizetype cut = prefixOfCharacters(snippet, limit);
+    const qsizetype cut = prefixOfCharacters(snippet, snippetLimit);
     if (cut >= 0)
         snippet.truncate(cut);
     return snippet;
+}
+
+// The snippet of a long HTML body read from its beginning only, a beginning four times longer
+// each time, or nothing when the whole is needed. The text of a beginning starts as the whole
+// body's text does as long as no pass looked past its end; the snippet holds if it was settled
+// inside it. Long bodies are then never held as text beside their HTML.
+std::optional<QString> snippetOfBeginning(const QString &html)
+{
+    struct Watch
+    {
+        bool pastEnd = false;
+        Watch() { readPastEnd = &pastEnd; }
+        ~Watch() { readPastEnd = nullptr; }
+    };
+    for (qsizetype length = 4 * 1024; length < html.size(); length *= 4) {
+        // Cut just after a tag when there is one near the end, so that no tag is cut in two.
+        const qsizetype tagEnd = html.lastIndexOf(u'>', length - 1) + 1;
+        const qsizetype cut = tagEnd >= length * 3 / 4 ? tagEnd : length;
+        QString text;
+        bool pastEnd = false;
+        {
+            const Watch watch;
+            text = textOfMarkup(html.first(cut));
+            pastEnd = watch.pastEnd;
+        }
+        if (pastEnd)
+            continue;
+        bool settled = false;
+        QString snippet = snippetOf(text, settled);
+        if (settled)
+            return snippet;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString makeSnippet(const std::optional<QString> &html, const std::optional<QString> &text)
+{
+    const bool fromHTML = html && !(text && std::any_of(text->begin(), text->end(), [](QChar c) {
+                                        return !isLineBreakOrSpace(c);
+                                    }));
+    if (fromHTML)
+        if (std::optional<QString> snippet = snippetOfBeginning(*html))
+            return *snippet;
+    bool settled = false;
+    return snippetOf(bodyText(html, text), settled);
 }
 
 } // namespace solvane

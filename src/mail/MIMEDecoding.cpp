@@ -4,10 +4,12 @@
 #include "mail/MIMEHeaders.h"
 
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -436,9 +438,25 @@ bool forEachDecodedSlice(QByteArrayView body, Transfer transfer, QByteArray &buf
 // The UTF-16 length of valid UTF-8: one unit per sequence, two for those of four bytes.
 qsizetype utf16Length(QByteArrayView utf8)
 {
+    // Eight bytes at a time, which keeps the counting pass well below the decoding's cost: a
+    // byte 10xxxxxx continues a sequence, one 1111xxxx starts a sequence of two units.
+    constexpr quint64 high = 0x8080808080808080ULL;
+    const char *in = utf8.data();
+    const char *const end = in + utf8.size();
     qsizetype units = 0;
-    for (const char c : utf8) {
-        const uchar b = uchar(c);
+    for (; end - in >= 8; in += 8) {
+        quint64 word;
+        std::memcpy(&word, in, sizeof word);
+        if (!(word & high)) {
+            units += 8;
+            continue;
+        }
+        const quint64 continuation = word & ~(word << 1) & high;
+        const quint64 fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & high;
+        units += 8 - qPopulationCount(continuation) + qPopulationCount(fourByteLead);
+    }
+    for (; in != end; ++in) {
+        const uchar b = uchar(*in);
         units += (b & 0xC0) != 0x80;
         units += b >= 0xF0;
     }
@@ -462,13 +480,20 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
 
     // A large body would otherwise be held as encoded bytes, decoded bytes and text at once,
     // and the text in a buffer sized for the worst case and then copied to its size. Instead
-    // the decoded bytes are walked twice, a slice at a time: once to count the text's length,
-    // once to decode into text of exactly that size. Anything unusual (bytes the charset
-    // rejects, a body that is not base64) takes the plain road below.
+    // the decoded bytes are walked a slice at a time, straight into the text. A base64 body
+    // decodes to at most three bytes for four characters and no byte makes more than one
+    // character, so text of that length (one and a half times the body's size in UTF-16)
+    // takes it in one walk; its spare room is given back in place at the end. For other
+    // bodies, whose text can be twice their size, a first walk counts the text's exact length.
+    // Anything unusual (bytes the charset rejects, a body that is not base64) takes the plain
+    // road below.
     const bool oneBytePerCharacter = plan->table || plan->builtin == QStringConverter::Latin1;
     QByteArray buffer(decodingSlice + 3, Qt::Uninitialized);
     qsizetype length = 0;
-    if (forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+    const bool bounded = transfer == Transfer::base64;
+    if (bounded)
+        length = body.size() / 4 * 3 + 3;
+    if (bounded || forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
             length += oneBytePerCharacter ? bytes.size() : utf16Length(bytes);
         })) {
         SliceDecoder decoder(plan->builtin);
@@ -480,9 +505,9 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
         QChar *out = text.data();
         const QChar *const end = out + text.size();
         bool fits = true;
-        forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
+        const bool whole = forEachDecodedSlice(body, transfer, buffer, [&](QByteArrayView bytes) {
             if (plan->table) {
-                // Exactly one character a byte, as counted.
+                // Exactly one character a byte.
                 const std::optional<QChar *> written = fits ? decodeWithTable(*plan->table, bytes, out) : std::nullopt;
                 fits = written.has_value();
                 if (fits)
@@ -490,7 +515,8 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
                 return;
             }
             // Straight into the text, never more at a time than the decoder may need room for;
-            // input that decodes to more than counted is invalid and goes the plain road.
+            // input that decodes to more than counted or bounded is invalid and goes the plain
+            // road.
             while (fits && !bytes.isEmpty()) {
                 const qsizetype left = end - out;
                 qsizetype take = qMin(bytes.size(), left - decoder.requiredSpace(0));
@@ -503,8 +529,10 @@ QString decodeTransferredText(QByteArrayView body, const std::optional<QString> 
                 }
             }
         });
-        if (fits && !decoder.hasError() && !decoder.incomplete()) {
+        if (whole && fits && !decoder.hasError() && !decoder.incomplete()) {
             text.truncate(out - text.constData());
+            if (text.capacity() > text.size() + text.size() / 8 + 16)
+                text.squeeze(); // shrinks the block where it is: no second copy
             return text;
         }
     }

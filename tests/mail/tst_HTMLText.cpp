@@ -1,4 +1,5 @@
 #include "mail/HTMLText.h"
+#include "support/PeakMemory.h"
 
 #include <QTest>
 
@@ -54,6 +55,14 @@ private Q_SLOTS:
         QTest::newRow("nbsp merges") << "a &nbsp; \t\u00A0b" << "a b";
         QTest::newRow("indentation and empty lines") << "a\n\n\n\n   b\n\t c" << "a\n\nb\nc";
         QTest::newRow("trim") << "\n  <p> x </p>\n " << "x";
+        // Every pass rewrites the text it reads: replacements of every length, back to back
+        // and at both ends.
+        QTest::newRow("replacements back to back")
+            << "<br><br/><li><li>&amp;&lt;&#1;&#x1F600;&zwnj;<b></b><!----></p></h1><br >"
+            << "\u2022 \u2022 &<\u0001\U0001F600";
+        QTest::newRow("references at the end") << "x&amp;&#233;&#x1F44D;" << "x&\u00E9\U0001F44D";
+        QTest::newRow("reference cut short") << "a &amp b &#65 c&" << "a &amp b &#65 c&";
+        QTest::newRow("only markup") << "<head><title>t</title></head><style>s</style><!-- c --><b></b>" << "";
     }
     void toText()
     {
@@ -69,6 +78,60 @@ private Q_SLOTS:
         // The first "<li" reaches the only ">", at the very end.
         QCOMPARE(htmlToText(html), QString("<script\u2022"));
         QCOMPARE(htmlToText(QString("<p <a ").repeated(100000)).size(), 600000 - 1);
+    }
+
+    // The text of a large body is made in one working copy: besides the HTML, the passes hold
+    // one more copy of it at most, not one per pass.
+    void largeBodyHeldTwiceAtMost()
+    {
+        const QString html = QString("<p>lorem ipsum dolor sit amet, &amp; consectetur<br>adipiscing elit</p>\n")
+                                 .repeated(200000);
+        const qint64 htmlMiB = html.size() * qint64(sizeof(QChar)) / (1024 * 1024);
+        QString text;
+        {
+            const testing::PeakMemory memory;
+            text = htmlToText(html);
+            QVERIFY2(memory.growthMiB() <= htmlMiB * 5 / 4,
+                     qPrintable(QStringLiteral("%1 MiB for %2 MiB of HTML").arg(memory.growthMiB()).arg(htmlMiB)));
+        }
+        QCOMPARE(text, QString("lorem ipsum dolor sit amet, & consectetur\nadipiscing elit\n\n").repeated(200000).trimmed());
+    }
+
+    // A long HTML body's snippet is read from its beginning, as long as nothing there reaches
+    // further: the same snippet as from the body's whole text.
+    void snippetOfALongBody_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("snippet");
+        const QString words = QString("<p>lorem ipsum dolor sit amet</p>\n").repeated(20000);
+        const QString first = QString("lorem ipsum dolor sit amet ").repeated(9).left(220);
+        QTest::newRow("paragraphs") << words << first;
+        QTest::newRow("a style longer than the first beginning")
+            << "<style>" + QString("p{color:red}").repeated(5000) + "</style>" + words << first;
+        QTest::newRow("a comment over most of the body")
+            << "<p>Hi</p><!--" + words + "--><p>there</p>" << "Hi there";
+        QTest::newRow("a style never closed is a tag") << "<style>" + words << first;
+        QTest::newRow("a tag open until near the end")
+            << "Hi <b " + QString("lorem ipsum ").repeated(5000) + "> end" << "Hi end";
+        QTest::newRow("quoted lines first") << QString("<p>&gt; old</p>").repeated(5000) + words << first;
+    }
+    void snippetOfALongBody()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, snippet);
+        QCOMPARE(makeSnippet(html, std::nullopt), snippet);
+        QCOMPARE(makeSnippet(html, std::nullopt), makeSnippet(std::nullopt, htmlToText(html)));
+    }
+
+    // ...without the body's whole text ever being made beside it.
+    void snippetOfALongBodyTakesLittleMemory()
+    {
+        const QString html = QString("<p>lorem ipsum dolor sit amet, &amp; consectetur<br>adipiscing elit</p>\n")
+                                 .repeated(200000);
+        const testing::PeakMemory memory;
+        const QString snippet = makeSnippet(html, std::nullopt);
+        QVERIFY2(memory.growthMiB() < 4, qPrintable(QString::number(memory.growthMiB())));
+        QVERIFY(snippet.startsWith(u"lorem ipsum dolor sit amet, & consectetur adipiscing elit lorem"));
     }
 
     void body_data()

@@ -1,7 +1,11 @@
 #include "mail/MIMEWalk.h"
 #include "mail/ParsedMessage.h"
+#include "support/PeakMemory.h"
 
+#include <QStringEncoder>
 #include <QTest>
+
+#include <malloc.h>
 
 using namespace solvane;
 
@@ -196,6 +200,41 @@ private Q_SLOTS:
         QVERIFY(parsed.html->size() <= html.size() + 2 * message.size());
         QVERIFY(parsed.html->contains("data:image/png;base64,"));
         QVERIFY(parsed.html->contains("cid:i>"));
+    }
+
+    // A large text body is held once, as its text: besides the message's bytes, reading it
+    // takes less than twice their size (a base64 body's text in UTF-16 is about 1.5 times it),
+    // where the encoded bytes, the decoded bytes and a text buffer sized for the worst case
+    // were once held together.
+    void largeTextBodyMemory_data()
+    {
+        // Large blocks always their own mappings, given back when freed: otherwise the
+        // allocator raises that bound after the first large free and later rows would reuse
+        // pages already counted.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("utf-8") << QByteArray("utf-8") << QString("zażółć gęślą jaźń, lorem ipsum dolor ").repeated(600000).toUtf8();
+        QStringEncoder latin2("ISO-8859-2");
+        QTest::newRow("iso-8859-2") << QByteArray("iso-8859-2")
+                                    << QByteArray(latin2.encode(QString("zażółć gęślą jaźń, lorem ipsum dolor ").repeated(600000)));
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray("caf\xe9 cr\xe8me, lorem ipsum dolor ").repeated(700000);
+    }
+    void largeTextBodyMemory()
+    {
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, payload);
+        QByteArray message = "Content-Type: text/plain; charset=" + charset + "\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+        const QByteArray encoded = payload.toBase64();
+        for (qsizetype at = 0; at < encoded.size(); at += 76)
+            message += encoded.mid(at, 76) + "\r\n";
+        payload = QByteArray();
+        const qint64 messageMiB = message.size() / (1024 * 1024);
+        const testing::PeakMemory memory;
+        const ParsedMessage parsed(message);
+        QVERIFY2(memory.growthMiB() < 2 * messageMiB,
+                 qPrintable(QStringLiteral("%1 MiB for %2 MiB").arg(memory.growthMiB()).arg(messageMiB)));
+        QVERIFY(parsed.text && parsed.text->endsWith(u"lorem ipsum dolor "));
     }
 
     void nestedMultiparts()
