@@ -68,6 +68,16 @@ void MessageWebViewCoordinator::update()
     Q_EMIT stateChanged();
 }
 
+void MessageWebViewCoordinator::reload()
+{
+    if (failure.isEmpty())
+        return;
+    // The failed address may have been released already; forgetting what was published makes
+    // update() publish the document again rather than skip it as the one already loading.
+    published.reset();
+    update();
+}
+
 void MessageWebViewCoordinator::decide(QWebEngineNavigationRequest *request)
 {
     const NavigationDecision decision =

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void decide(QWebEngineNavigationRequest *request);
     Q_INVOKABLE void newWindow(QWebEngineNewWindowRequest *request);
     Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo &info);
+    // "Try Again" after a failed load: the same document once more, under a fresh address.
+    Q_INVOKABLE void reload();
 
 Q_SIGNALS:
     void htmlChanged();

@@ -13,6 +13,8 @@ WebEngineView {
     readonly property string failureText: coordinator.failureText
     readonly property alias coordinator: coordinator
     signal link(url address)
+    // Loads the current document again after its load failed.
+    function tryAgain() { coordinator.reload() }
 
     MessageWebViewCoordinator {
         id: coordinator
