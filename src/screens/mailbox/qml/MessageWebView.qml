@@ -9,6 +9,8 @@ WebEngineView {
 
     property alias document: coordinator.html
     property alias remoteImagesAllowed: coordinator.remoteImagesAllowed
+    // Or a reader, whose document and choice are followed.
+    property alias source: coordinator.source
     readonly property bool loaded: coordinator.loaded
     readonly property string failureText: coordinator.failureText
     readonly property alias coordinator: coordinator
