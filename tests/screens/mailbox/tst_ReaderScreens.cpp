@@ -102,6 +102,39 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
+    // "Show images" reaches the shared web view: the page is published again with remote
+    // images allowed, and shows once that load has finished.
+    void showImagesLoadsThePageAgain()
+    {
+        clearCacheFolder();
+        Palette::instance()->setDark(false);
+        StoreFixture f(fullMap());
+        const ReaderScene scene = htmlScene(f.account);
+        cache(f, {scene});
+        AppModel model(f.store.get(), f.preferences.get());
+        model.setSelectedKey(scene.summary.id());
+        QQuickView window;
+        QStringList warnings;
+        QVERIFY2(show(window, model, warnings), qPrintable(warnings.join(u'\n')));
+        auto *web = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
+        QVERIFY(web);
+        QTRY_VERIFY(web->property("loaded").toBool());
+        auto *coordinator = web->property("coordinator").value<MessageWebViewCoordinator *>();
+        QVERIFY(coordinator && !coordinator->remoteImagesAllowed());
+        const QUrl blocked = coordinator->documentUrl();
+        QVERIFY(!ReaderWebEngine::documents().remoteAllowed(blocked));
+        QQuickItem *link = textItem(window, QStringLiteral("<u>Show images</u>"));
+        QVERIFY(link && link->isVisible());
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          link->mapToScene(QPointF(link->width() / 2, link->height() / 2)).toPoint());
+        QVERIFY(coordinator->remoteImagesAllowed());
+        QVERIFY(coordinator->documentUrl() != blocked);
+        QVERIFY(ReaderWebEngine::documents().remoteAllowed(coordinator->documentUrl()));
+        QTRY_VERIFY(web->property("loaded").toBool());
+        QVERIFY(!link->isVisible());
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
     // A failed load, of the message or of its page, shows the failure and Try Again; Try Again
     // loads again where it failed, and the page shows.
     void failureAndTryAgain_data()
