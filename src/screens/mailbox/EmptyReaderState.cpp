@@ -10,13 +10,37 @@
 
 namespace solvane {
 
-bool EmptyReaderState::caughtUp(AppModel *model)
+void EmptyReaderState::setAppModel(AppModel *appModel)
+{
+    if (appModel == model)
+        return;
+    if (model) {
+        model->disconnect(this);
+        model->store()->disconnect(this);
+    }
+    model = appModel;
+    if (model) {
+        connect(model, &AppModel::sectionChanged, this, &EmptyReaderState::changed);
+        // Unread counts and folder listings both live in the snapshots.
+        connect(model->store(), &MailStore::snapshotsChanged, this, &EmptyReaderState::changed);
+        connect(model->store(), &MailStore::accountsChanged, this, &EmptyReaderState::changed);
+        connect(model->store(), &MailStore::pendingRemovalsChanged, this, &EmptyReaderState::changed);
+    }
+    Q_EMIT changed();
+}
+
+bool EmptyReaderState::caughtUp() const
 {
     if (!model)
         return false;
     const MailStore *store = model->store();
     return EmptyReader::isCaughtUp(model->section(), store->inboxUnreadCount(MailScope::everything()),
                                    store->hasFolder(MailboxKind::inbox, MailScope::everything()));
+}
+
+bool EmptyReaderState::showsSiblingLink() const
+{
+    return caughtUp() && !siblingInstalled();
 }
 
 bool EmptyReaderState::siblingInstalled()

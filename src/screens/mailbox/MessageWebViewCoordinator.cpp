@@ -41,6 +41,32 @@ void MessageWebViewCoordinator::setRemoteImagesAllowed(bool allowed)
     update();
 }
 
+void MessageWebViewCoordinator::setSource(ReaderViewModel *viewModel)
+{
+    if (viewModel == reader)
+        return;
+    if (reader)
+        reader->disconnect(this);
+    reader = viewModel;
+    if (reader)
+        connect(reader, &ReaderViewModel::bodyChanged, this, &MessageWebViewCoordinator::follow);
+    Q_EMIT sourceChanged();
+    follow();
+}
+
+void MessageWebViewCoordinator::follow()
+{
+    const bool allowed = reader && reader->remoteImagesAllowed();
+    const QString html = reader ? reader->document() : QString();
+    if (allowed == remote && html == pendingHTML)
+        return;
+    // Both at once: one after the other, the document would be published twice.
+    remote = allowed;
+    pendingHTML = html;
+    Q_EMIT htmlChanged();
+    update();
+}
+
 bool MessageWebViewCoordinator::configure(QObject *settings)
 {
     const QStringList refused = ReaderWebEngine::configure(settings);
@@ -66,6 +92,16 @@ void MessageWebViewCoordinator::update()
     failure = url.isEmpty() && !pendingHTML.isEmpty() ? QStringLiteral("The message is too large to show.") : QString();
     Q_EMIT documentUrlChanged();
     Q_EMIT stateChanged();
+}
+
+void MessageWebViewCoordinator::reload()
+{
+    if (failure.isEmpty())
+        return;
+    // The failed address may have been released already; forgetting what was published makes
+    // update() publish the document again rather than skip it as the one already loading.
+    published.reset();
+    update();
 }
 
 void MessageWebViewCoordinator::decide(QWebEngineNavigationRequest *request)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/mailbox/ReaderViewModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +24,11 @@ class MessageWebViewCoordinator : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString html READ html WRITE setHtml NOTIFY htmlChanged)
     Q_PROPERTY(bool remoteImagesAllowed READ remoteImagesAllowed WRITE setRemoteImagesAllowed NOTIFY htmlChanged)
+    // A reader whose document and remote-image choice are shown, followed as they change, in
+    // place of setting both. The page goes from C++ to C++: passed through a binding, each
+    // message's text (megabytes with inlined images) stayed alive in the script engine's heap
+    // until it collected.
+    Q_PROPERTY(solvane::ReaderViewModel *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
     Q_PROPERTY(QUrl documentUrl READ documentUrl NOTIFY documentUrlChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
@@ -35,6 +42,8 @@ public:
     void setHtml(const QString &html);
     bool remoteImagesAllowed() const { return remote; }
     void setRemoteImagesAllowed(bool allowed);
+    ReaderViewModel *source() const { return reader; }
+    void setSource(ReaderViewModel *reader);
     QQuickWebEngineProfile *profile() const;
     QUrl documentUrl() const { return url; }
     bool loaded() const { return loadedHTML.has_value() && *loadedHTML == pendingHTML && failure.isEmpty(); }
@@ -47,9 +56,12 @@ public:
     Q_INVOKABLE void decide(QWebEngineNavigationRequest *request);
     Q_INVOKABLE void newWindow(QWebEngineNewWindowRequest *request);
     Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo &info);
+    // "Try Again" after a failed load: the same document once more, under a fresh address.
+    Q_INVOKABLE void reload();
 
 Q_SIGNALS:
     void htmlChanged();
+    void sourceChanged();
     void documentUrlChanged();
     void stateChanged();
     // A web or mail link the user clicked.
@@ -57,6 +69,9 @@ Q_SIGNALS:
 
 private:
     void update();
+    void follow();
+
+    QPointer<ReaderViewModel> reader;
 
     QString pendingHTML;
     bool remote = false;

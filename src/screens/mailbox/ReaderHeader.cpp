@@ -45,23 +45,49 @@ QString recipientsLine(const MessageSummary &message, const QList<Account> &acco
     return line;
 }
 
-QString date(const QDateTime &date, const QLocale &locale, const QTimeZone &zone)
+namespace {
+
+// The formatter of the last locale and zone asked for. Making one is most of the cost of a
+// date (the pattern generator loads the locale's data: milliseconds), and every reader opened
+// formats its message's date, several times as its header's bindings are evaluated.
+icu::SimpleDateFormat *formatter(const QLocale &locale, const QTimeZone &zone)
 {
+    struct Cached
+    {
+        QString locale;
+        QByteArray zone;
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    thread_local Cached cached;
+    const QByteArray zoneID = zone.id();
+    if (cached.format && cached.locale == locale.name() && cached.zone == zoneID)
+        return cached.format.get();
+    cached.format.reset();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toUtf8().constData());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status))
-        return QString();
+        return nullptr;
     const icu::UnicodeString pattern = generator->getBestPattern(u"EEEdMMMjmm", status);
-    icu::SimpleDateFormat format(pattern, icuLocale, status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
     if (U_FAILURE(status))
-        return QString();
-    const QByteArray zoneID = zone.id();
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(
+        return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(
         icu::UnicodeString::fromUTF8(icu::StringPiece(zoneID.constData(), zoneID.size()))));
+    cached = {locale.name(), zoneID, std::move(format)};
+    return cached.format.get();
+}
+
+} // namespace
+
+QString date(const QDateTime &date, const QLocale &locale, const QTimeZone &zone)
+{
+    icu::SimpleDateFormat *format = formatter(locale, zone);
+    if (!format)
+        return QString();
     icu::UnicodeString out;
-    format.format(UDate(date.toMSecsSinceEpoch()), out);
+    format->format(UDate(date.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
 }
 

@@ -67,8 +67,11 @@ void ReaderViewModel::lookUp(bool announce)
     // only when this message changed.
     if (!announce && found == summary)
         return;
+    const bool wasFound = summary.has_value();
     summary = std::move(found);
     Q_EMIT messageChanged();
+    if (summary.has_value() != wasFound)
+        Q_EMIT foundChanged();
 }
 
 void ReaderViewModel::bodyArrived()

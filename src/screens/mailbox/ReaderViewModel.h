@@ -25,7 +25,7 @@ class ReaderViewModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(solvane::AppModel *appModel READ appModel WRITE setAppModel NOTIFY messageChanged)
     Q_PROPERTY(QString messageKey READ messageKey WRITE setMessageKey NOTIFY messageChanged)
-    Q_PROPERTY(bool found READ found NOTIFY messageChanged)
+    Q_PROPERTY(bool found READ found NOTIFY foundChanged)
     Q_PROPERTY(QString subject READ subject NOTIFY messageChanged)
     Q_PROPERTY(QString senderName READ senderName NOTIFY messageChanged)
     Q_PROPERTY(QString senderAddress READ senderAddress NOTIFY messageChanged)
@@ -87,6 +87,10 @@ public:
 
 Q_SIGNALS:
     void messageChanged();
+    // Only when the key starts or stops resolving: the reader area decides on it, and a
+    // notice on every change of the message (marking it read, for one) would make that
+    // decision again while it is still being made.
+    void foundChanged();
     void bodyChanged();
 
 private:

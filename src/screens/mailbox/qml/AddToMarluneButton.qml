@@ -30,6 +30,8 @@ SymbolPill {
         x: (button.width - width) / 2
         width: 280
         padding: 18
+        // Kept inside the window: the button sits at the toolbar's right end.
+        margins: 12
         background: Rectangle { color: Appearance.colors.card; radius: 12; border.color: Appearance.colors.ink(0.1) }
         contentItem: MarlunePromo { compact: true; model: button.appModel }
     }

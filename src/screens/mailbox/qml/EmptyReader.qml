@@ -9,7 +9,9 @@ import Solvane.Mailbox
 Item {
     id: empty
     required property AppModel appModel
-    readonly property bool caughtUp: EmptyReaderState.caughtUp(appModel)
+    readonly property bool caughtUp: state.caughtUp
+
+    EmptyReaderState { id: state; appModel: empty.appModel }
 
     ColumnLayout {
         anchors.fill: parent
@@ -24,14 +26,14 @@ Item {
         Label {
             Layout.alignment: Qt.AlignHCenter
             visible: empty.caughtUp
-            text: EmptyReaderState.caughtUpText
+            text: state.caughtUpText
             font: Typeface.font(17, Font.DemiBold)
             color: Appearance.colors.ink(0.8)
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            visible: empty.caughtUp && !EmptyReaderState.siblingInstalled()
-            text: EmptyReaderState.siblingLinkText
+            visible: state.showsSiblingLink
+            text: state.siblingLinkText
             font: Typeface.callout
             color: Appearance.colors.ink(0.5)
             Accessible.role: Accessible.Link
@@ -46,7 +48,7 @@ Item {
         Label {
             Layout.alignment: Qt.AlignHCenter
             visible: !empty.caughtUp
-            text: EmptyReaderState.nothingOpenText
+            text: state.nothingOpenText
             font: Typeface.font(15, Font.Medium)
             color: Appearance.colors.ink(0.55)
         }
@@ -56,7 +58,7 @@ Item {
             visible: !empty.caughtUp
             spacing: 14
             Repeater {
-                model: EmptyReaderState.keyHints
+                model: state.keyHints
                 delegate: RowLayout {
                     required property var modelData
                     spacing: 5

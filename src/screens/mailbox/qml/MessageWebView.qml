@@ -9,10 +9,14 @@ WebEngineView {
 
     property alias document: coordinator.html
     property alias remoteImagesAllowed: coordinator.remoteImagesAllowed
+    // Or a reader, whose document and choice are followed.
+    property alias source: coordinator.source
     readonly property bool loaded: coordinator.loaded
     readonly property string failureText: coordinator.failureText
     readonly property alias coordinator: coordinator
     signal link(url address)
+    // Loads the current document again after its load failed.
+    function tryAgain() { coordinator.reload() }
 
     MessageWebViewCoordinator {
         id: coordinator

@@ -57,8 +57,7 @@ Item {
             // engine start its drawing anew for the next page. Until that page has loaded it is
             // transparent (MessageWebView), and the spinner and failure lie above it.
             visible: !area.rendering
-            document: shownReader ? shownReader.viewModel.document : ""
-            remoteImagesAllowed: shownReader ? shownReader.viewModel.remoteImagesAllowed : false
+            source: shownReader ? shownReader.viewModel : null
             onLink: (address) => ReaderActions.openLink(address)
         }
     }

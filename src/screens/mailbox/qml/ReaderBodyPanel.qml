@@ -53,6 +53,13 @@ Rectangle {
         anchors.margins: 30
         readonly property string webFailure: panel.messageWeb ? panel.messageWeb.failureText : ""
         visible: panel.viewModel.hasFailure || (panel.viewModel.hasContent && webFailure !== "")
+        // The message's load failed, or its page did: each is tried again where it failed.
+        function tryAgain() {
+            if (panel.viewModel.hasFailure)
+                panel.viewModel.tryAgain()
+            else if (panel.messageWeb)
+                panel.messageWeb.tryAgain()
+        }
         spacing: 8
         Label {
             Layout.alignment: Qt.AlignHCenter
@@ -71,6 +78,7 @@ Rectangle {
         // reader. The link exists only while shown: the bridge reports a text's links as showing
         // even inside a hidden column.
         Text {
+            objectName: "tryAgain"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4
             text: failureView.visible ? "<a href=\"#\">Try Again</a>" : ""
@@ -78,8 +86,8 @@ Rectangle {
             font: Typeface.callout
             Accessible.role: Accessible.Button
             Accessible.name: "Try Again"
-            Accessible.onPressAction: panel.viewModel.tryAgain()
-            onLinkActivated: panel.viewModel.tryAgain()
+            Accessible.onPressAction: failureView.tryAgain()
+            onLinkActivated: failureView.tryAgain()
         }
     }
 
