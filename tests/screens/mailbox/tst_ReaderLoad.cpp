@@ -4,7 +4,6 @@
 
 #include "screens/mailbox/ReaderLoad.h"
 
-#include <QSignalSpy>
 
 using namespace solvane;
 using namespace solvane::test;
@@ -88,12 +87,13 @@ private Q_SLOTS:
         QCOMPARE(*reader.failure(), QStringLiteral("The message is no longer on the server."));
         QCOMPARE(reader.content(), std::nullopt);
 
-        QSignalSpy changes(&reader, &ReaderLoad::changed);
+        // The failure is cleared while the new load runs: the spinner shows again. Seen at
+        // each change, since a quick server can answer before tryAgain returns.
+        QList<bool> loadingAtChange;
+        connect(&reader, &ReaderLoad::changed, this, [&] { loadingAtChange.append(reader.isLoading()); });
         reader.tryAgain();
-        // The failure is cleared while the new load runs: the spinner shows again.
-        QVERIFY(reader.isLoading());
         QTRY_VERIFY(reader.failure());
-        QCOMPARE(changes.size(), 2);
+        QCOMPARE(loadingAtChange, (QList<bool>{true, false}));
         // The message stays marked read, and was marked only once.
         QCOMPARE(f.count(seenCommand(77)), 1);
     }
