@@ -229,6 +229,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.toastText(), QStringLiteral("Sent"), 15000);
         QCOMPARE(f.received(), 1);
         QCOMPARE(f.model->compose()->id, failed.id);
+        // Its copy is filed in Sent (on the session's thread) before the store goes.
+        QTRY_COMPARE_WITH_TIMEOUT(f.dovecot.status(f.user.name, QStringLiteral("Sent"), QStringLiteral("messages")), 1, 15000);
     }
 
     // Opening a message from outside closes the card being written; the waiting failed draft
