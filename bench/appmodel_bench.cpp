@@ -1,7 +1,10 @@
 // Target: visibleMessages and the inbox counts each under 2 ms per call over 10 accounts × 150
-// inbox messages with a two-letter search, so typing never waits on the model.
+// inbox messages with a two-letter search, so typing never waits on the model. `keystroke`
+// times a whole letter typed into the search field, for scale: the setter, the search's
+// debounce restarted, and the lists the views bind to rebuilt.
 
 #include "app/AppModel.h"
+#include "app/MessageListModel.h"
 #include "model/Preferences.h"
 #include "platform/UserDefaults.h"
 #include "store/MailStore.h"
@@ -84,12 +87,16 @@ World &world()
     return w;
 }
 
-void visibleMessages(benchmark::State &state)
+// "an" finds most messages, mostly in the subject or the sender's name; "qz" finds none, so
+// each message has all five of its texts searched.
+void visibleMessages(benchmark::State &state, const char *query)
 {
     AppModel &model = *world().model;
+    model.setQuery(QString::fromLatin1(query));
     for (auto _ : state)
         benchmark::DoNotOptimize(model.visibleMessages());
     state.counters["shown"] = double(model.visibleMessages().size());
+    model.setQuery(QStringLiteral("an"));
 }
 
 // The floor: the store's own newest-first inbox list that visibleMessages starts from.
@@ -100,6 +107,7 @@ void inboxList(benchmark::State &state)
         benchmark::DoNotOptimize(store.messages(MailboxKind::inbox, MailScope::everything()));
 }
 
+// The sidebar's counts: all inboxes and each of the ten accounts, eleven counts an iteration.
 void inboxCounts(benchmark::State &state)
 {
     MailStore &store = *world().store;
@@ -109,13 +117,33 @@ void inboxCounts(benchmark::State &state)
             total += store.inboxUnreadCount(MailScope::account(account.id));
         benchmark::DoNotOptimize(total);
     }
+    state.counters["per count"] = benchmark::Counter(double(accountCount + 1),
+                                                     benchmark::Counter::kIsIterationInvariantRate
+                                                         | benchmark::Counter::kInvert);
+}
+
+// One letter typed or taken back ("an" and "ann" in turn), with the events it leaves behind
+// (the cancelled debounce timer's release) handled.
+void keystroke(benchmark::State &state)
+{
+    AppModel &model = *world().model;
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        model.setQuery(longer ? QStringLiteral("ann") : QStringLiteral("an"));
+        QCoreApplication::processEvents();
+    }
+    model.setQuery(QStringLiteral("an"));
+    state.counters["shown"] = double(model.visibleList()->count());
 }
 
 } // namespace
 
-BENCHMARK(visibleMessages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(visibleMessages, an, "an")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(visibleMessages, qz_no_hits, "qz")->Unit(benchmark::kMillisecond);
 BENCHMARK(inboxList)->Unit(benchmark::kMillisecond);
 BENCHMARK(inboxCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(keystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 // sender, the toast timers, and replies whose original loads late.
 #include "ModelFixture.h"
 
+#include "app/SiblingHandOff.h"
 #include "model/MailCache.h"
 
 #include <QClipboard>
@@ -182,6 +183,51 @@ private Q_SLOTS:
         AppModel model(f->store.get(), f->preferences.get(), environment);
         model.copyCode(QStringLiteral("123456"));
         QVERIFY(!model.toast()->message.startsWith(QStringLiteral("Copied")));
+    }
+
+    // The screens hand a message over by its key; a key the store does not know touches
+    // nothing on the desktop.
+    void handOffByKey_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("known key: opened by URL") << true << "opened";
+        QTest::newRow("unknown key: nothing") << false << "";
+    }
+    void handOffByKey()
+    {
+        QFETCH(bool, known);
+        QFETCH(QString, outcome);
+        fill(ModelFixture::allFolders());
+        QStringList desktopCalls;
+        AppModel::Environment environment = f->model->environment();
+        environment.desktop.schemeHandler = [&](const QString &scheme) {
+            desktopCalls << QStringLiteral("handler ") + scheme;
+            return siblingAppDesktopID();
+        };
+        environment.desktop.findApplication = [&](const QString &id) {
+            desktopCalls << QStringLiteral("find ") + id;
+            return QStringLiteral("/apps/") + id;
+        };
+        environment.desktop.openUrl = [&](const QUrl &url) {
+            desktopCalls << QStringLiteral("open ") + url.host();
+            return true;
+        };
+        environment.desktop.launch = [&](const QString &file) {
+            desktopCalls << QStringLiteral("launch ") + file;
+            return true;
+        };
+        environment.desktop.copy = [&](const QString &text) {
+            desktopCalls << QStringLiteral("copy ") + text;
+            return true;
+        };
+        f->model.reset();
+        AppModel model(f->store.get(), f->preferences.get(), environment);
+        QCOMPARE(model.handOffToSiblingApp(known ? inboxKey(0) : QStringLiteral("no|such|1|1")), outcome);
+        if (known)
+            QCOMPARE(desktopCalls.last(), QStringLiteral("open add"));
+        else
+            QCOMPARE(desktopCalls, QStringList{});
     }
 
     void setSenderCategory_data()

@@ -149,6 +149,8 @@ private Q_SLOTS:
         QTest::newRow("surrounding spaces still match") << "inbox" << " lunch\t" << "lunch" << inboxKinds;
         QTest::newRow("other letter case does not") << "inbox" << "Lunch" << "lunch" << QStringList{};
         QTest::newRow("earlier text") << "inbox" << "lunc" << "lunch" << QStringList{};
+        // Even beside a search recorded for the empty text.
+        QTest::newRow("spaces only: none") << "inbox" << "  \t" << "" << QStringList{};
         QTest::newRow("starred: flagged only") << "starred" << "lunch" << "lunch" << QStringList{"Found in trash"};
         QTest::newRow("sent") << "sent" << "lunch" << "lunch" << QStringList{"Found in sent"};
         QTest::newRow("spam never") << "spam" << "lunch" << "lunch" << QStringList{};

@@ -12,7 +12,10 @@ using namespace solvane::test;
 // What a row does to the model before the key, and what it checks after it.
 using Setup = std::function<void(DemoModel &)>;
 using Check = Setup;
+// What a single key did, given the message selected before it.
+using Effect = std::function<void(DemoModel &, const MessageSummary &selected)>;
 Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Effect)
 Q_DECLARE_METATYPE(solvane::KeyPress)
 
 namespace {
@@ -69,6 +72,36 @@ QUuid accountAt(DemoModel &d, int i)
 {
     return d.store->orderedAccounts().at(i).id;
 }
+
+QString visibleKey(DemoModel &d, int index)
+{
+    return d.model->visibleMessages().at(index).id();
+}
+
+// What a key could have changed in the model.
+struct Observed {
+    std::optional<QString> selectedID;
+    std::optional<ComposeDraft> compose;
+    std::optional<QString> toast;
+    int searchFocusRequest = 0;
+    bool flagged = false;
+    bool seen = false;
+    QStringList visible;
+
+    Observed(DemoModel &d, const QString &key)
+        : selectedID(d.model->selectedID()), compose(d.model->compose()),
+          searchFocusRequest(d.model->searchFocusRequest())
+    {
+        if (d.model->toast())
+            toast = d.model->toast()->message;
+        const auto message = d.store->message(key);
+        flagged = message && message->isFlagged;
+        seen = message && message->isSeen;
+        for (const MessageSummary &m : d.model->visibleMessages())
+            visible.append(m.id());
+    }
+    bool operator==(const Observed &) const = default;
+};
 
 } // namespace
 
@@ -179,6 +212,107 @@ private Q_SLOTS:
         QTest::newRow("e archives the selected inbox message")
             << Setup(selectFirstInbox) << letter('e') << false << true
             << Check([](DemoModel &d) { QCOMPARE(d.model->toast()->message, QStringLiteral("Archived")); });
+    }
+
+    // Each single-key command: taken with no text field focused, and left to the field (where
+    // it is a letter typed) when one has the focus. The list's second message is selected
+    // before the key.
+    void singleKeys_data()
+    {
+        QTest::addColumn<KeyPress>("press");
+        QTest::addColumn<Effect>("effect");
+
+        auto selects = [](int index) {
+            return Effect([index](DemoModel &d, const MessageSummary &) {
+                QCOMPARE(d.model->selectedKey(), visibleKey(d, index));
+            });
+        };
+        // The message leaves the list with a confirmation, and the next one takes its place.
+        auto moves = [](const QString &toast) {
+            return Effect([toast](DemoModel &d, const MessageSummary &selected) {
+                QCOMPARE(d.model->toast()->message, toast);
+                QVERIFY(!Observed(d, selected.id()).visible.contains(selected.id()));
+                QCOMPARE(d.model->selectedKey(), visibleKey(d, 1));
+            });
+        };
+        auto opens = [](ComposeDraft::Kind kind, bool all) {
+            return Effect([kind, all](DemoModel &d, const MessageSummary &selected) {
+                QTRY_VERIFY(d.model->compose());
+                QCOMPARE(d.model->compose()->kind, kind);
+                const ComposeDraft &draft = *d.model->compose();
+                if (kind == ComposeDraft::Kind::reply) {
+                    const ComposeDraft expected =
+                        AppModel::replyBody(selected, std::nullopt, all, d.store->accounts());
+                    QCOMPARE(draft.to, expected.to);
+                    QCOMPARE(draft.cc, expected.cc);
+                    QCOMPARE(draft.original.value().id(), selected.id());
+                    QCOMPARE((draft.to + draft.cc).contains(QStringLiteral("ola@example.org")), all);
+                } else if (kind == ComposeDraft::Kind::forward) {
+                    QCOMPARE(draft.accountID, std::optional<QUuid>(selected.accountID));
+                    QVERIFY(draft.subject.endsWith(selected.displaySubject()));
+                    QVERIFY(draft.to.isEmpty());
+                } else {
+                    QVERIFY(!draft.original && draft.to.isEmpty());
+                }
+            });
+        };
+        const Effect star = [](DemoModel &d, const MessageSummary &selected) {
+            QCOMPARE(d.store->message(selected.id())->isFlagged, !selected.isFlagged);
+        };
+        const Effect read = [](DemoModel &d, const MessageSummary &selected) {
+            QCOMPARE(d.store->message(selected.id())->isSeen, !selected.isSeen);
+        };
+        const KeyPress hash{Qt::Key_NumberSign, 12, Qt::ShiftModifier, QStringLiteral("#")};
+
+        QTest::newRow("j: next") << letter('j') << selects(2);
+        QTest::newRow("k: previous") << letter('k') << selects(0);
+        QTest::newRow("down: next") << special(Qt::Key_Down) << selects(2);
+        QTest::newRow("up: previous") << special(Qt::Key_Up) << selects(0);
+        QTest::newRow("e: archive") << letter('e') << moves(QStringLiteral("Archived"));
+        QTest::newRow("#: trash") << hash << moves(QStringLiteral("Moved to Trash"));
+        QTest::newRow("delete: trash") << special(Qt::Key_Delete) << moves(QStringLiteral("Moved to Trash"));
+        QTest::newRow("backspace: trash") << special(Qt::Key_Backspace) << moves(QStringLiteral("Moved to Trash"));
+        QTest::newRow("s: star") << letter('s') << star;
+        QTest::newRow("shift+s: star too") << letter('s', Qt::ShiftModifier) << star;
+        QTest::newRow("u: read or unread") << letter('u') << read;
+        QTest::newRow("r: reply") << letter('r') << opens(ComposeDraft::Kind::reply, false);
+        QTest::newRow("a: reply all") << letter('a') << opens(ComposeDraft::Kind::reply, true);
+        QTest::newRow("f: forward") << letter('f') << opens(ComposeDraft::Kind::forward, false);
+        QTest::newRow("c: new message") << letter('c') << opens(ComposeDraft::Kind::newMessage, false);
+        QTest::newRow("/: the search field") << letter('/') << Effect([](DemoModel &d, const MessageSummary &) {
+            QCOMPARE(d.model->searchFocusRequest(), 1);
+        });
+        QTest::newRow("escape: no selection") << special(Qt::Key_Escape) << Effect([](DemoModel &d, const MessageSummary &) {
+            QVERIFY(!d.model->selectedID());
+        });
+    }
+
+    void singleKeys()
+    {
+        QFETCH(KeyPress, press);
+        QFETCH(Effect, effect);
+
+        DemoModel d;
+        QVERIFY(d.model->visibleMessages().size() >= 3);
+        MessageSummary selected = d.model->visibleMessages().at(1);
+        // Sent to the user and two more people, so that reply and reply-all differ.
+        auto snapshots = d.store->snapshots();
+        for (MessageSummary &m : snapshots[selected.accountID].messages[MailboxKind::inbox])
+            if (m.id() == selected.id()) {
+                m.to.append(MailAddress{QStringLiteral("Ola"), QStringLiteral("ola@example.org")});
+                m.cc = {MailAddress{std::nullopt, QStringLiteral("piotr@example.org")}};
+            }
+        d.store->setSnapshots(snapshots);
+        selected = d.store->message(selected.id()).value();
+        d.model->setSelectedID(selected.id());
+
+        const Observed before(d, selected.id());
+        QVERIFY(!handleKey(*d.model, press, true));
+        QCoreApplication::processEvents();
+        QVERIFY(Observed(d, selected.id()) == before);
+
+        QVERIFY(handleKey(*d.model, press, false));
+        effect(d, selected);
     }
 
     void keys()

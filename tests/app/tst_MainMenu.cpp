@@ -31,11 +31,37 @@ const QSet<C> withAccounts{C::newMessage, C::checkMail, C::previewNotch, C::find
                            C::showStarred, C::showSent, C::settings, C::showSubscriptions, C::showSpam};
 const QSet<C> withMessage{C::reply, C::replyAll, C::forward, C::trash, C::toggleStar, C::toggleRead};
 
+// The keys of the store's list of a kind, over every account.
+QSet<QString> keys(DemoModel &d, MailboxKind kind)
+{
+    QSet<QString> out;
+    for (const MessageSummary &m : d.store->messages(kind, MailScope::everything()))
+        out.insert(m.id());
+    return out;
+}
+
 void selectFirst(DemoModel &d, MailboxKind kind)
 {
     const auto message = d.first(kind);
     QVERIFY(message);
     d.model->setSelectedID(message->id());
+}
+
+// A sent message held back for undo, its card closed.
+void holdASentMessage(DemoModel &d)
+{
+    const Account account = d.store->orderedAccounts().first();
+    ComposeDraft draft;
+    draft.accountID = account.id;
+    draft.subject = QStringLiteral("Held");
+    d.model->setCompose(draft);
+    OutgoingMessage message;
+    message.from = MailAddress{std::nullopt, account.email};
+    message.to = {MailAddress{std::nullopt, QStringLiteral("friend@example.org")}};
+    message.subject = draft.subject;
+    d.model->send(message, account, draft);
+    QVERIFY(d.model->pendingSend());
+    QVERIFY(!d.model->compose());
 }
 
 } // namespace
@@ -103,6 +129,11 @@ private Q_SLOTS:
             selectFirst(d, MailboxKind::inbox);
             d.model->setCompose(ComposeDraft());
         }) << (alwaysOn | withAccounts | QSet<C>{C::reportSpam}) << report;
+        // A held message is no open draft: the selected message's commands stay on.
+        QTest::newRow("inbox message, another held for undo") << true << true << Setup([](DemoModel &d) {
+            selectFirst(d, MailboxKind::inbox);
+            holdASentMessage(d);
+        }) << (alwaysOn | withAccounts | withMessage | QSet<C>{C::archive, C::reportSpam}) << report;
         QTest::newRow("junk message under an open draft") << true << true << Setup([](DemoModel &d) {
             selectFirst(d, MailboxKind::junk);
             d.model->setCompose(ComposeDraft());
@@ -176,6 +207,31 @@ private Q_SLOTS:
         QCOMPARE(edits, QStringList{"paste"});
         QCOMPARE(menu.commandForShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F), C::forward);
         QCOMPARE(menu.commandForShortcut(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_1)), C::showInbox);
+    }
+
+    // The spam item does what its title says: Not Spam on a junk message, Report Spam on an
+    // inbox one. (tst_MainMenuMail moves one on a real server.)
+    void spamItemActsAsTitled()
+    {
+        DemoModel d;
+        MainMenu menu({});
+        menu.setModel(d.model.get());
+        const QSet<QString> junkBefore = keys(d, MailboxKind::junk);
+
+        selectFirst(d, MailboxKind::junk);
+        const QString junk = *d.model->selectedID();
+        QCOMPARE(menu.state(C::reportSpam).title, QStringLiteral("Not Spam"));
+        QVERIFY(menu.perform(C::reportSpam));
+        QCOMPARE(d.model->toast()->message, QStringLiteral("Moved to Inbox"));
+        QCOMPARE(keys(d, MailboxKind::junk), junkBefore - QSet<QString>{junk});
+
+        d.model->showPage(Page::inbox);
+        selectFirst(d, MailboxKind::inbox);
+        const QString inbox = *d.model->selectedID();
+        QCOMPARE(menu.state(C::reportSpam).title, QStringLiteral("Report Spam"));
+        QVERIFY(menu.perform(C::reportSpam));
+        QCOMPARE(d.model->toast()->message, QStringLiteral("Moved to Spam"));
+        QVERIFY(!keys(d, MailboxKind::inbox).contains(inbox));
     }
 };
 

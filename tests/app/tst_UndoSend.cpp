@@ -205,6 +205,63 @@ private Q_SLOTS:
         QVERIFY(!f.model->composing());
     }
 
+    // Sending the card in front of a failed draft also makes room for it; the sent message is
+    // held for undo and delivered as usual, and the failed draft stays open meanwhile.
+    void failedDraftOpensWhenTheOpenCardIsSent()
+    {
+        UndoFixture f;
+        const ComposeDraft failed = f.draft(QStringLiteral("Will fail"), QStringLiteral("refused@example.org"));
+        f.send(failed);
+        f.model->newMessage(QStringLiteral("other@example.org")); // commits the held one at once
+        ComposeDraft writing = *f.model->compose();
+        writing.subject = QStringLiteral("Written meanwhile");
+        f.model->setComposeDraft(writing);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->waitingDraftCount(), 1, 15000);
+
+        f.send(writing);
+        QVERIFY(f.model->composing());
+        QCOMPARE(f.model->compose()->id, failed.id);
+        QVERIFY(f.model->compose()->sendError.value_or(QString()).contains(QStringLiteral("User unknown")));
+        QCOMPARE(f.model->waitingDraftCount(), 0);
+        QCOMPARE(f.model->pendingSend()->draft.id, writing.id);
+        QCOMPARE(f.toastText(), QStringLiteral("Sending"));
+        f.clock->advance(10s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.toastText(), QStringLiteral("Sent"), 15000);
+        QCOMPARE(f.received(), 1);
+        QCOMPARE(f.model->compose()->id, failed.id);
+        // Its copy is filed in Sent (on the session's thread) before the store goes.
+        QTRY_COMPARE_WITH_TIMEOUT(f.dovecot.status(f.user.name, QStringLiteral("Sent"), QStringLiteral("messages")), 1, 15000);
+    }
+
+    // Opening a message from outside closes the card being written; the waiting failed draft
+    // opens in its place, and the message is selected behind it.
+    void openingAMessageMakesRoomForTheWaitingDraft()
+    {
+        UndoFixture f;
+        MessageSummary arrived;
+        arrived.accountID = f.account.id;
+        arrived.folder = QStringLiteral("INBOX");
+        arrived.uidValidity = 1;
+        arrived.uid = 7;
+        arrived.subject = QStringLiteral("Arrived");
+        arrived.date = QDateTime::currentDateTimeUtc();
+        MailCache::FolderSnapshot snapshot;
+        snapshot.messages.insert(MailboxKind::inbox, {arrived});
+        f.store->setSnapshot(f.account.id, snapshot);
+
+        const ComposeDraft failed = f.draft(QStringLiteral("Will fail"), QStringLiteral("refused@example.org"));
+        f.send(failed);
+        f.model->newMessage(QStringLiteral("other@example.org"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->waitingDraftCount(), 1, 15000);
+
+        f.model->openMessage(arrived.id());
+        QCOMPARE(f.model->selectedKey(), arrived.id());
+        QVERIFY(f.model->composing());
+        QCOMPARE(f.model->compose()->id, failed.id);
+        QVERIFY(f.model->compose()->sendError.has_value());
+        QCOMPARE(f.model->waitingDraftCount(), 0);
+    }
+
     // Undo of a second message while the first one's failed draft is open does not overwrite it.
     void undoDoesNotOverwriteAReopenedFailedDraft()
     {

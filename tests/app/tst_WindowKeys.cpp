@@ -128,6 +128,39 @@ private Q_SLOTS:
         QCOMPARE(model().compose()->subject, QStringLiteral("Held back"));
         QVERIFY(!model().pendingSend());
     }
+
+    // While a text field has the focus, Ctrl+Z is the field's own undo, also with a message
+    // held: the held message stays held.
+    void ctrlZWhileTypingIsTheFieldsUndo()
+    {
+        model().closeCompose();
+        const Account account = model().store()->orderedAccounts().first();
+        ComposeDraft draft;
+        draft.accountID = account.id;
+        draft.subject = QStringLiteral("Still held");
+        OutgoingMessage message;
+        message.from = MailAddress{std::nullopt, account.email};
+        message.to = {MailAddress{std::nullopt, QStringLiteral("friend@example.org")}};
+        message.subject = draft.subject;
+        model().send(message, account, draft);
+        QVERIFY(model().pendingSend());
+
+        QQuickWindow *window = app->windowController()->window();
+        window->requestActivate();
+        type({QStringLiteral("slash")});
+        QTRY_VERIFY(WindowKeyFilter::isTextEditing(window));
+        type({QStringLiteral("a"), QStringLiteral("b")});
+        QTRY_COMPARE(model().query(), QStringLiteral("ab"));
+        type({QStringLiteral("ctrl+z")});
+        QTRY_VERIFY(model().query() != QStringLiteral("ab"));
+        QVERIFY(model().pendingSend());
+        QVERIFY(!model().compose());
+
+        model().undoSend();
+        model().closeCompose();
+        model().setQuery(QString());
+        window->activeFocusItem()->setFocus(false);
+    }
 };
 
 SOLVANE_WEBENGINE_TEST_MAIN(TestWindowKeys)
