@@ -3,7 +3,8 @@
 //   first frame: from the scope change (all inboxes: 10 accounts x 150 messages) to the first
 //                frame that shows rows;
 //   worst frame: the longest interval between two swapped frames while the list scrolls from
-//                top to bottom, 48 points a frame.
+//                top to bottom, 48 points a frame. The rows carry their accounts' tags (the
+//                accounts are of ten different services), as in any list over several accounts.
 // The two take turns, round after round, after one warm-up round each; the report gives the
 // median over the rounds of each figure and their ratio. Target: the pane within 1.5x of the
 // bare list on both.
@@ -56,6 +57,8 @@ Mail makeMail()
         Account account;
         account.id = QUuid::createUuid();
         account.email = QStringLiteral("user%1@example.org").arg(a);
+        // Service marks of both kinds: our drawings and the letters.
+        account.provider = Provider::ID(a % (int(Provider::ID::other) + 1));
         mail.accounts << account;
         QList<MessageSummary> inbox;
         for (int i = 0; i < perAccount; ++i) {
