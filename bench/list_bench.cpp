@@ -3,10 +3,13 @@
 //   first frame: from the scope change (all inboxes: 10 accounts x 150 messages) to the first
 //                frame that shows rows;
 //   worst frame: the longest interval between two swapped frames while the list scrolls from
-//                top to bottom, 48 points a frame.
+//                top to bottom, 48 points a frame. The rows carry their accounts' tags (the
+//                accounts are of ten different services), as in any list over several accounts.
 // The two take turns, round after round, after one warm-up round each; the report gives the
-// median over the rounds of each figure and their ratio. Target: the pane within 1.5x of the
-// bare list on both.
+// median over the rounds of each figure and their ratio. The pane's rows are taller, so its
+// scroll has about four times the frames of the bare list's and more chances to meet a late
+// wake-up of a busy machine; the 99th percentile frame beside the worst is less exposed to that.
+// Target: the pane within 1.5x of the bare list on the first and the worst frame.
 //
 // Usage (it needs a display): xvfb-run -a list_bench [rounds]   (default 9)
 // LIST_BENCH_TRACE=1 prints every scroll frame.
@@ -56,6 +59,8 @@ Mail makeMail()
         Account account;
         account.id = QUuid::createUuid();
         account.email = QStringLiteral("user%1@example.org").arg(a);
+        // Service marks of both kinds: our drawings and the letters.
+        account.provider = Provider::ID(a % (int(Provider::ID::other) + 1));
         mail.accounts << account;
         QList<MessageSummary> inbox;
         for (int i = 0; i < perAccount; ++i) {
@@ -130,6 +135,8 @@ struct Round {
     double firstFrameMs = 0;
     double worstFrameMs = 0;
     double medianFrameMs = 0; // for reading the worst against
+    double p99FrameMs = 0;    // less at the mercy of one late wake-up than the worst
+    int frames = 0;
 };
 
 // The first list view in the item tree.
@@ -186,6 +193,16 @@ std::vector<double> scrollFrameMs(FrameClock &frames, QQuickItem *list)
     return frameMs;
 }
 
+// The value below which the given share of the values lie (nearest rank).
+double quantile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = std::min(values.size() - 1, size_t(share * double(values.size())));
+    return values[rank];
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -210,6 +227,8 @@ Round measure(QQuickWindow *window, const std::function<void()> &fill)
     const std::vector<double> frameMs = scrollFrameMs(frames, list);
     round.worstFrameMs = frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end());
     round.medianFrameMs = median(frameMs);
+    round.p99FrameMs = quantile(frameMs, 0.99);
+    round.frames = int(frameMs.size());
     return round;
 }
 
@@ -315,11 +334,14 @@ int main(int argc, char **argv)
     pane.run();
     bareRound(mail);
     // Per side, each round's figures in the order of Round's fields.
-    std::vector<double> figures[2][3];
-    auto keep = [&figures](int side, const Round &r) {
+    std::vector<double> figures[2][4];
+    int frames[2] = {0, 0};
+    auto keep = [&figures, &frames](int side, const Round &r) {
         figures[side][0].push_back(r.firstFrameMs);
         figures[side][1].push_back(r.worstFrameMs);
         figures[side][2].push_back(r.medianFrameMs);
+        figures[side][3].push_back(r.p99FrameMs);
+        frames[side] = r.frames;
     };
     for (int i = 0; i < rounds; ++i) {
         // Each side goes first in every other round, so neither always follows the other.
@@ -338,16 +360,18 @@ int main(int argc, char **argv)
         keep(0, p);
         keep(1, b);
     }
-    double m[2][3];
+    double m[2][4];
     for (int side = 0; side < 2; ++side)
-        for (int figure = 0; figure < 3; ++figure)
+        for (int figure = 0; figure < 4; ++figure)
             m[side][figure] = median(figures[side][figure]);
     std::printf("all inboxes, %d accounts x %d messages, %d rounds each, medians over the rounds:\n",
                 accountCount, perAccount, rounds);
-    std::printf("                 first frame   worst scroll frame   (median scroll frame)\n");
-    std::printf("  message list   %8.2f ms   %8.2f ms          (%5.2f ms)\n", m[0][0], m[0][1], m[0][2]);
-    std::printf("  bare list      %8.2f ms   %8.2f ms          (%5.2f ms)\n", m[1][0], m[1][1], m[1][2]);
-    std::printf("  ratio          %8.2f      %8.2f             (%5.2f)      target <= 1.50 on the first two\n",
-                m[0][0] / m[1][0], m[0][1] / m[1][1], m[0][2] / m[1][2]);
+    std::printf("                 first frame   worst scroll frame   (median / 99th percentile scroll frame)\n");
+    std::printf("  message list   %8.2f ms   %8.2f ms          (%5.2f / %5.2f ms, %d frames)\n", m[0][0],
+                m[0][1], m[0][2], m[0][3], frames[0]);
+    std::printf("  bare list      %8.2f ms   %8.2f ms          (%5.2f / %5.2f ms, %d frames)\n", m[1][0],
+                m[1][1], m[1][2], m[1][3], frames[1]);
+    std::printf("  ratio          %8.2f      %8.2f             (%5.2f / %5.2f)      target <= 1.50 on the first two\n",
+                m[0][0] / m[1][0], m[0][1] / m[1][1], m[0][2] / m[1][2], m[0][3] / m[1][3]);
     return 0;
 }

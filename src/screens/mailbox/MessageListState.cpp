@@ -139,6 +139,9 @@ void MessageListState::update()
     rows.showsServerRows = view.showsServerSection;
     rows.showAccountTag = inScope > 1;
     rows.accounts = accounts;
+    if (rows.showAccountTag)
+        for (const Account &account : accounts)
+            rows.accountNames.insert(account.id, store->displayName(account));
     rows.senderRules = rules;
     rows.now = clock();
     rows.calendar = calendar;

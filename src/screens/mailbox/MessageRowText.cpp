@@ -1,5 +1,7 @@
 #include "screens/mailbox/MessageRowText.h"
 
+#include <QStringList>
+
 namespace solvane {
 
 QString MessageRowText::senderLabel(const MessageSummary &message)
@@ -30,6 +32,16 @@ QString MessageRowText::dateLabel(const QDateTime &date, const QDateTime &now,
     if (calendar.isSameYear(date, now))
         return calendar.format(date, QStringLiteral("dMMM"));
     return calendar.format(date, QStringLiteral("dMMMyy"));
+}
+
+QString MessageRowText::accessibleName(const QString &sender, const QString &subject,
+                                      const QString &date, const QString &account)
+{
+    QStringList parts;
+    for (const QString *part : {&sender, &subject, &date, &account})
+        if (!part->trimmed().isEmpty())
+            parts << *part;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace solvane

@@ -18,6 +18,9 @@ struct MessageRowText {
     // two-digit year outside the current year.
     static QString dateLabel(const QDateTime &date, const QDateTime &now,
                              const ListCalendar &calendar);
+    // The row as one accessible element: its texts joined by ", ", the empty ones left out.
+    static QString accessibleName(const QString &sender, const QString &subject,
+                                  const QString &date, const QString &account);
 };
 
 } // namespace solvane

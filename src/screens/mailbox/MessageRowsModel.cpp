@@ -114,6 +114,21 @@ QVariantList MessageRowsModel::contextMenu(int row) const
     return menu;
 }
 
+std::optional<Account> MessageRowsModel::rowAccount(const MessageSummary &message) const
+{
+    return ListContent::rowAccount(config.showAccountTag, message.accountID, config.accounts);
+}
+
+// The tag names the account as the rest of the window does; without the store's name (a model
+// filled by hand), by its nickname, else its address.
+QString MessageRowsModel::accountName(const Account &account) const
+{
+    const auto known = config.accountNames.constFind(account.id);
+    if (known != config.accountNames.cend())
+        return *known;
+    return account.nickname && !account.nickname->isEmpty() ? *account.nickname : account.email;
+}
+
 int MessageRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -136,18 +151,23 @@ QVariant MessageRowsModel::data(const QModelIndex &index, int role) const
     case codeRole: return m->signInCode.value_or(QString());
     case displayCodeRole: return m->signInCode ? displayCode(*m->signInCode) : QString();
     case accountRole: {
-        const auto account = ListContent::rowAccount(config.showAccountTag, m->accountID,
-                                                     config.accounts);
+        const auto account = rowAccount(*m);
         return account ? account->id.toString(QUuid::WithoutBraces) : QString();
     }
     case accountLabelRole: {
-        // The tag names the account by its nickname, else its address.
-        const auto account = ListContent::rowAccount(config.showAccountTag, m->accountID,
-                                                     config.accounts);
-        if (!account)
-            return QString();
-        return account->nickname && !account->nickname->isEmpty() ? *account->nickname
-                                                                   : account->email;
+        const auto account = rowAccount(*m);
+        return account ? accountName(*account) : QString();
+    }
+    case accountProviderRole: {
+        const auto account = rowAccount(*m);
+        return account ? rawValue(account->provider) : QString();
+    }
+    case accessibleNameRole: {
+        const auto account = rowAccount(*m);
+        return MessageRowText::accessibleName(
+            MessageRowText::senderLabel(*m), m->displaySubject(),
+            MessageRowText::dateLabel(m->date, config.now, *config.calendar),
+            account ? accountName(*account) : QString());
     }
     case sectionRole:
         if (index.row() >= visibleCount)
@@ -168,6 +188,7 @@ QHash<int, QByteArray> MessageRowsModel::roleNames() const
         {flaggedRole, "flagged"},   {attachmentsRole, "hasAttachments"},
         {codeRole, "code"},         {displayCodeRole, "displayCode"},
         {accountRole, "accountID"}, {accountLabelRole, "accountLabel"},
+        {accountProviderRole, "accountProvider"}, {accessibleNameRole, "accessibleName"},
         {sectionRole, "section"},
         {selectedRole, "selected"}, {serverResultRole, "serverResult"},
     };

@@ -32,7 +32,7 @@ public:
     enum Role {
         keyRole = Qt::UserRole + 1, senderRole, subjectRole, previewRole, dateRole, unreadRole,
         flaggedRole, attachmentsRole, codeRole, displayCodeRole, accountRole, accountLabelRole,
-        sectionRole,
+        accountProviderRole, accessibleNameRole, sectionRole,
         selectedRole, serverResultRole
     };
     Q_ENUM(Role)
@@ -45,6 +45,7 @@ public:
         bool showsServerRows = false;
         bool showAccountTag = false;       // more than one account in scope
         QList<Account> accounts;
+        QHash<QUuid, QString> accountNames; // the store's display name of each account
         SenderRules senderRules;           // for the context menu's current pile
         QDateTime now;
         std::optional<ListCalendar> calendar;
@@ -77,6 +78,9 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    std::optional<Account> rowAccount(const MessageSummary &message) const;
+    QString accountName(const Account &account) const;
+
     Rows config;
     QList<MessageSummary> messages; // visible, then the shown server results
     qsizetype visibleCount = 0;

@@ -65,6 +65,12 @@ struct SidebarPages {
     static bool addInboxIconQuiet(bool hasAccounts, bool addingAccount);
     static QString settingsShortcut() { return QStringLiteral("Ctrl+,"); }
     static QString newMessageShortcut() { return QStringLiteral("Ctrl+N"); }
+    // The sidebar's fixed titles.
+    static QString newMessageTitle() { return QStringLiteral("New Message"); }
+    static QString inboxesTitle() { return QStringLiteral("Inboxes"); }
+    static QString addInboxTitle() { return QStringLiteral("Add Inbox"); }
+    static QString addInboxHelp() { return QStringLiteral("Add an inbox"); }
+    static QString settingsTitle() { return QStringLiteral("Settings"); }
 };
 
 } // namespace solvane

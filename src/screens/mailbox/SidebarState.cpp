@@ -78,6 +78,11 @@ void SidebarState::update()
 
 QString SidebarState::newMessageShortcut() { return SidebarPages::newMessageShortcut(); }
 QString SidebarState::settingsShortcut() { return SidebarPages::settingsShortcut(); }
+QString SidebarState::newMessageTitle() { return SidebarPages::newMessageTitle(); }
+QString SidebarState::inboxesTitle() { return SidebarPages::inboxesTitle(); }
+QString SidebarState::addInboxTitle() { return SidebarPages::addInboxTitle(); }
+QString SidebarState::addInboxHelp() { return SidebarPages::addInboxHelp(); }
+QString SidebarState::settingsTitle() { return SidebarPages::settingsTitle(); }
 int SidebarState::foldDuration() { return ListMotion::scrollDuration(); }
 QEasingCurve SidebarState::foldEasing() { return ListMotion::scrollEasing(); }
 

@@ -29,6 +29,11 @@ class SidebarState : public QObject
     Q_PROPERTY(solvane::ProviderGroupRows *groups READ groups CONSTANT)
     Q_PROPERTY(QString newMessageShortcut READ newMessageShortcut CONSTANT)
     Q_PROPERTY(QString settingsShortcut READ settingsShortcut CONSTANT)
+    Q_PROPERTY(QString newMessageTitle READ newMessageTitle CONSTANT)
+    Q_PROPERTY(QString inboxesTitle READ inboxesTitle CONSTANT)
+    Q_PROPERTY(QString addInboxTitle READ addInboxTitle CONSTANT)
+    Q_PROPERTY(QString addInboxHelp READ addInboxHelp CONSTANT)
+    Q_PROPERTY(QString settingsTitle READ settingsTitle CONSTANT)
     // Folding's own spring (response 0.3, damping 0.86), or ease-in-out 0.15 s with reduced
     // motion; read at each fold.
     Q_PROPERTY(int foldDuration READ foldDuration NOTIFY foldMotionChanged)
@@ -48,6 +53,11 @@ public:
     ProviderGroupRows *groups() const { return groupRows; }
     static QString newMessageShortcut();
     static QString settingsShortcut();
+    static QString newMessageTitle();
+    static QString inboxesTitle();
+    static QString addInboxTitle();
+    static QString addInboxHelp();
+    static QString settingsTitle();
     static int foldDuration();
     static QEasingCurve foldEasing();
 

@@ -78,6 +78,32 @@ QString SubscriptionsPageRules::trailingText(Trailing t, const std::optional<Uns
     return {};
 }
 
+QString SubscriptionsPageRules::pillTitle(Trailing t)
+{
+    switch (t) {
+    case Trailing::unsubscribe: return trailingText(t, std::nullopt);
+    case Trailing::failed: return QStringLiteral("Try Again");
+    default: return {};
+    }
+}
+
+QString SubscriptionsPageRules::accessibleName(const Subscription &s, Trailing t,
+                                               const std::optional<UnsubscribeState> &state)
+{
+    QStringList parts{senderLabel(s), openedLine(s)};
+    if (t != Trailing::unsubscribe)
+        parts << trailingText(t, state);
+    parts.removeIf([](const QString &part) { return part.trimmed().isEmpty(); });
+    return parts.join(QStringLiteral(", "));
+}
+
+QString SubscriptionsPageRules::archiveText(std::optional<int> archived)
+{
+    if (!archived)
+        return archiveAllText();
+    return *archived == 0 ? nothingLeftText() : archivedText(*archived);
+}
+
 QString SubscriptionsPageRules::unsubscribeHelp(const Subscription &s)
 {
     const bool direct = s.method && (s.method->oneClickURL || s.method->mailto);

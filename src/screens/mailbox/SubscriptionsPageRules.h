@@ -34,6 +34,13 @@ struct SubscriptionsPageRules {
     static QString trailingName(Trailing t);
     // The status or pill text of the trailing column; the failure's own text for `failed`.
     static QString trailingText(Trailing t, const std::optional<UnsubscribeState> &state);
+    // The unsubscribe pill's title: "Unsubscribe", "Try Again" after a failure; empty for the
+    // states without the pill.
+    static QString pillTitle(Trailing t);
+    // The row as one accessible element: the sender, the opened line and the status text,
+    // joined by ", " without empty parts; the unsubscribe state's text is the pill's own.
+    static QString accessibleName(const Subscription &s, Trailing t,
+                                  const std::optional<UnsubscribeState> &state);
     static bool hasArchivePart(Trailing t) { return t == Trailing::done || t == Trailing::finishOnPage; }
     static bool isDimmed(Trailing t) { return t == Trailing::done; }
     static QString unsubscribeHelp(const Subscription &s);
@@ -42,6 +49,9 @@ struct SubscriptionsPageRules {
     static QString archivePartName(ArchivePart part);
     static QString archivedText(int n) { return QStringLiteral("Archived %1").arg(n); }
     static QString nothingLeftText() { return QStringLiteral("Nothing left to archive"); }
+    static QString archiveAllText() { return QStringLiteral("Archive All"); }
+    // The archive part's text: the button's title until the row was archived, then the count.
+    static QString archiveText(std::optional<int> archived);
     static QString archiveHelp(const Subscription &s);
     static QString archiveToast(int moved, const Subscription &s);
     // The context menu's items, in order.

@@ -84,13 +84,13 @@ QVariant SubscriptionsPageState::data(const QModelIndex &index, int role) const
     case DimmedRole: return Rules::isDimmed(trailing);
     case HasArchivePartRole: return Rules::hasArchivePart(trailing);
     case ArchivePartRole: return Rules::archivePartName(Rules::archivePart(mine.archived));
-    case ArchivedTextRole:
-        return mine.archived ? (*mine.archived == 0 ? Rules::nothingLeftText() : Rules::archivedText(*mine.archived))
-                             : QStringLiteral("Archive All");
+    case ArchivedTextRole: return Rules::archiveText(mine.archived);
     case ArchivingRole: return mine.archiving;
     case UnsubscribeHelpRole: return Rules::unsubscribeHelp(s);
     case ArchiveHelpRole: return Rules::archiveHelp(s);
     case MenuRole: return Rules::menu(s);
+    case PillTitleRole: return Rules::pillTitle(trailing);
+    case AccessibleNameRole: return Rules::accessibleName(s, trailing, state);
     default: return {};
     }
 }
@@ -112,7 +112,9 @@ QHash<int, QByteArray> SubscriptionsPageState::roleNames() const
             {ArchivingRole, "archiving"},
             {UnsubscribeHelpRole, "unsubscribeHelp"},
             {ArchiveHelpRole, "archiveHelp"},
-            {MenuRole, "menu"}};
+            {MenuRole, "menu"},
+            {PillTitleRole, "pillTitle"},
+            {AccessibleNameRole, "accessibleName"}};
 }
 
 double SubscriptionsPageState::barFill(double rate, double width)

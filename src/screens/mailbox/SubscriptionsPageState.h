@@ -36,7 +36,7 @@ public:
         EmailRole = Qt::UserRole + 1, LabelRole, NameRole, OpenedLineRole, RateRole,
         BarLabelRole, TrailingRole, TrailingTextRole, DimmedRole, HasArchivePartRole,
         ArchivePartRole, ArchivedTextRole, ArchivingRole, UnsubscribeHelpRole, ArchiveHelpRole,
-        MenuRole,
+        MenuRole, PillTitleRole, AccessibleNameRole,
     };
 
     // A row's own progress of Archive All.

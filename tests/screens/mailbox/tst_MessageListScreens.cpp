@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -105,8 +106,10 @@ private Q_SLOTS:
     }
 
     void contextMenu();
+    void menuKeepsItsEntries();
     void rowClicks_data();
     void rowClicks();
+    void scrollsToTheSelection();
     void pane()
     {
         QFETCH(bool, dark);
@@ -154,6 +157,131 @@ void tst_MessageListScreens::contextMenu()
     QString why;
     QVERIFY2(testing::grabAndKeep(window, QSize(372, 760), QStringLiteral("list-menu-light"), &why),
              qPrintable(why));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+}
+
+static QQuickItem *rowAt(QQuickItem *item, QPointF point);
+
+static QQuickItem *findList(QQuickItem *item)
+{
+    if (item->inherits("QQuickListView"))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findList(child))
+            return found;
+    return nullptr;
+}
+
+// The menu a row made, its entries made from script with a parent: the collector takes none of
+// them, so a menu opened again, or after a while, still has every line.
+void tst_MessageListScreens::menuKeepsItsEntries()
+{
+    MessageListState state;
+    QQmlApplicationEngine engine;
+    QStringList warnings;
+    QQuickWindow *window = showImportant(engine, state, warnings);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint point(180, 280);
+    QQuickItem *row = rowAt(window->contentItem(), point);
+    QVERIFY(row);
+    QStringList expected;
+    for (const QVariant &entry : state.rows()->contextMenu(row->property("index").toInt())) {
+        const QVariantMap map = entry.toMap();
+        expected << (map.value("command").toString() == QLatin1String("divider") ? QString()
+                                                                                 : map.value("text").toString());
+    }
+    QVERIFY(expected.size() > 8);
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, point);
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = [row]() -> QObject * {
+            for (QObject *child : row->findChildren<QObject *>())
+                if (child->inherits("QQuickMenu") && child->property("opened").toBool())
+                    return child;
+            return nullptr;
+        }()));
+        QList<QPointer<QQuickItem>> lines;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem *line = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, line), Q_ARG(int, i));
+            lines << line;
+        }
+        qmlEngine(row)->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(menu->property("count").toInt(), int(expected.size()));
+        QStringList shown;
+        for (const QPointer<QQuickItem> &line : std::as_const(lines)) {
+            QVERIFY(line);
+            // A separator has no text; a submenu's line shows its menu's title.
+            QObject *sub = line->property("subMenu").value<QObject *>();
+            shown << (sub ? sub->property("title").toString() : line->property("text").toString());
+        }
+        QCOMPARE(shown, expected);
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+}
+
+// Moving the selection scrolls only as far as needed to show its row; a row already in view,
+// and clearing the selection, do not scroll.
+void tst_MessageListScreens::scrollsToTheSelection()
+{
+    Palette::instance()->setDark(false);
+    MessageListState state;
+    state.setStore(store.get());
+    MessageListState::Inputs in;
+    in.visible = store->messages(MailboxKind::inbox, MailScope::everything());
+    QVERIFY(in.visible.size() > 30);
+    state.setInputs(in);
+    QQmlApplicationEngine engine;
+    QStringList warnings;
+    QQuickWindow *window = show(engine, state, 372, warnings);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem *list = findList(window->contentItem());
+    QVERIFY(list);
+    const auto contentY = [list] { return list->property("contentY").toDouble(); };
+    const auto rowItem = [list](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+        return item;
+    };
+    // Selects a row and waits for the scroll to settle; the view's top edge then.
+    const auto select = [&](int index) {
+        in.selectedID = index < 0 ? QString() : in.visible.at(index).id();
+        state.setInputs(in);
+        double last = contentY();
+        for (int calm = 0; calm < 5;) {
+            QTest::qWait(20);
+            calm = qFuzzyCompare(contentY() + 1, last + 1) ? calm + 1 : 0;
+            last = contentY();
+        }
+        return last;
+    };
+    const double top = contentY();
+    const double height = list->height();
+
+    // Far below: the row comes up to the bottom edge, no further.
+    const int far = 30;
+    const double down = select(far);
+    QVERIFY(down > top);
+    QQuickItem *row = rowItem(far);
+    QVERIFY(row);
+    QVERIFY2(qAbs(row->y() + row->height() - (down + height)) <= 1,
+             qPrintable(QStringLiteral("row ends at %1, view at %2").arg(row->y() + row->height()).arg(down + height)));
+    // A row in view, and no selection: no scroll.
+    QCOMPARE(select(far - 1), down);
+    QCOMPARE(select(-1), down);
+    // Above: the row comes down into view at the top edge (under its day heading, if it has one).
+    const int above = 2;
+    const double up = select(above);
+    QVERIFY(up < down);
+    row = rowItem(above);
+    QVERIFY(row);
+    QVERIFY(row->y() >= up - 1);
+    QVERIFY2(row->y() - up < 40, qPrintable(QStringLiteral("row at %1, view at %2").arg(row->y()).arg(up)));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 

@@ -189,6 +189,10 @@ void tst_MessageListState::subscriptionsCard()
 
 void tst_MessageListState::rowsCarryAccountsWithSeveralInScope()
 {
+    // The tags name the accounts as the store does and carry their services' marks.
+    ann = account("ann@gmail.com", ann.id, Provider::ID::gmail);
+    bob.nickname = QStringLiteral("  Work  ");
+    store->setAccounts({ann, bob});
     MessageListState state;
     state.setStore(store.get());
     state.setClock([this] { return now; }, ListCalendar(QStringLiteral("en_US"), "UTC"));
@@ -205,10 +209,20 @@ void tst_MessageListState::rowsCarryAccountsWithSeveralInScope()
     QCOMPARE(rows->index(1).data(MessageRowsModel::selectedRole).toBool(), true);
     QCOMPARE(rows->index(0).data(MessageRowsModel::sectionRole).toString(),
              QStringLiteral("TODAY"));
+    QCOMPARE(rows->index(0).data(MessageRowsModel::accountLabelRole).toString(), QStringLiteral("Gmail"));
+    QCOMPARE(rows->index(0).data(MessageRowsModel::accountProviderRole).toString(), QStringLiteral("gmail"));
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accountLabelRole).toString(), QStringLiteral("Work"));
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accountProviderRole).toString(), QStringLiteral("other"));
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accessibleNameRole).toString(),
+             QStringLiteral("boss@work.example, Subject 2, 9:03\u202FAM, Work"));
 
     in.scope = MailScope::account(ann.id);
     state.setInputs(in);
     QCOMPARE(rows->index(1).data(MessageRowsModel::accountRole).toString(), QString());
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accountLabelRole).toString(), QString());
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accountProviderRole).toString(), QString());
+    QCOMPARE(rows->index(1).data(MessageRowsModel::accessibleNameRole).toString(),
+             QStringLiteral("boss@work.example, Subject 2, 9:03\u202FAM"));
 }
 
 void tst_MessageListState::followsTheApplicationModel()

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void senderLabel_data();
     void senderLabel();
     void preview();
+    void accessibleName_data();
+    void accessibleName();
     void contextMenu_data();
     void contextMenu();
     void menuCarriesCodeAndPiles();
@@ -74,6 +76,28 @@ void tst_MessageRowText::senderLabel()
     QFETCH(MessageSummary, message);
     QFETCH(QString, label);
     QCOMPARE(MessageRowText::senderLabel(message), label);
+}
+
+void tst_MessageRowText::accessibleName_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one account") << "Lunch" << "" << "Ann, Lunch, 9:05";
+    QTest::newRow("with the account's tag") << "Lunch" << "Work" << "Ann, Lunch, 9:05, Work";
+    // No part leaves an empty place between commas, nor a trailing one.
+    QTest::newRow("blank subject") << " " << "Work" << "Ann, 9:05, Work";
+    QTest::newRow("blank subject, one account") << "" << "" << "Ann, 9:05";
+}
+
+void tst_MessageRowText::accessibleName()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, account);
+    QFETCH(QString, name);
+    QCOMPARE(MessageRowText::accessibleName(QStringLiteral("Ann"), subject, QStringLiteral("9:05"),
+                                            account),
+             name);
 }
 
 void tst_MessageRowText::preview()

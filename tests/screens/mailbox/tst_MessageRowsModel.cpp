@@ -100,9 +100,13 @@ void tst_MessageRowsModel::rowTexts()
     const QString annID = ann.id.toString(QUuid::WithoutBraces);
     QCOMPARE(column(model, MessageRowsModel::accountRole),
              QStringList({annID, annID, bob.id.toString(QUuid::WithoutBraces), annID}));
+    // Without the store's names the tag falls back on the address.
+    QCOMPARE(column(model, MessageRowsModel::accountLabelRole),
+             QStringList({"ann@example.org", "ann@example.org", "bob@example.net", "ann@example.org"}));
     // With one account in scope no row names its account.
     model.setRows(rows(true, false));
     QCOMPARE(column(model, MessageRowsModel::accountRole), QStringList({"", "", "", ""}));
+    QCOMPARE(column(model, MessageRowsModel::accountLabelRole), QStringList({"", "", "", ""}));
 }
 
 void tst_MessageRowsModel::selection()

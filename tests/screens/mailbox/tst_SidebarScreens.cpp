@@ -8,6 +8,7 @@
 #include "store/MailStore.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -39,12 +40,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("shows"); // among the texts drawn
+        // The fixed titles and the shortcut hints in the desktop's own form.
+        const QStringList sidebarTexts{"New Message", "Ctrl+N", "Inboxes", "Add Inbox", "Settings", "Ctrl+,"};
         for (bool dark : {false, true}) {
             const char *look = dark ? "dark" : "light";
             for (const char *setting : {"unfolded", "folded", "scoped", "problem", "adding", "empty"})
-                QTest::addRow("sidebar-%s-%s", setting, look) << dark << "sidebar" << setting;
+                QTest::addRow("sidebar-%s-%s", setting, look)
+                    << dark << "sidebar" << setting
+                    << (qstrcmp(setting, "empty") ? sidebarTexts : QStringList{"Inboxes", "Add Inbox"});
             for (const char *setting : {"unfolded", "problem", "empty"})
-                QTest::addRow("subscriptions-%s-%s", setting, look) << dark << "subscriptions" << setting;
+                QTest::addRow("subscriptions-%s-%s", setting, look)
+                    << dark << "subscriptions" << setting
+                    << (qstrcmp(setting, "problem") ? QStringList()
+                                                    : QStringList{"Try Again", "Finish on their page",
+                                                                  "Unsubscribed", "Archive All"});
         }
     }
 
@@ -100,6 +110,23 @@ private Q_SLOTS:
                                       QString::fromLatin1(QTest::currentDataTag()), &why),
                  qPrintable(why));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QStringList drawn;
+        shownTexts(window->contentItem(), drawn);
+        QFETCH(QStringList, shows);
+        for (const QString &text : shows)
+            QVERIFY2(drawn.contains(text), qPrintable(text + QStringLiteral(" is not among: ") + drawn.join(u'|')));
+    }
+
+private:
+    // The texts of the text items that are shown, the buttons' titles among them.
+    static void shownTexts(QQuickItem *item, QStringList &texts)
+    {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickText"))
+            texts << item->property("text").toString();
+        for (QQuickItem *child : item->childItems())
+            shownTexts(child, texts);
     }
 };
 

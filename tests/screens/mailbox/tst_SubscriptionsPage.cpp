@@ -74,17 +74,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("archivePart");
         QTest::addColumn<bool>("dimmed");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("name");
         const auto none = std::optional<UnsubscribeState>();
-        QTest::newRow("no link") << none << false << "noLink" << "No unsubscribe link" << false << false;
-        QTest::newRow("a method") << none << true << "unsubscribe" << "Unsubscribe" << false << false;
+        // The unsubscribe state's text is the pill's title: the row's name stops at the opened line.
+        QTest::newRow("no link") << none << false << "noLink" << "No unsubscribe link" << false << false
+                                 << "" << "Daily, 3 of 12 opened, No unsubscribe link";
+        QTest::newRow("a method") << none << true << "unsubscribe" << "Unsubscribe" << false << false
+                                  << "Unsubscribe" << "Daily, 3 of 12 opened";
         QTest::newRow("working") << std::optional(UnsubscribeState::working()) << true << "working"
-                                 << "Unsubscribing" << false << false;
+                                 << "Unsubscribing" << false << false << "" << "Daily, 3 of 12 opened, Unsubscribing";
         QTest::newRow("done") << std::optional(UnsubscribeState::done()) << true << "done" << "Unsubscribed"
-                              << true << true;
+                              << true << true << "" << "Daily, 3 of 12 opened, Unsubscribed";
         QTest::newRow("their page") << std::optional(UnsubscribeState::finishOnPage()) << true
-                                    << "finishOnPage" << "Finish on their page" << true << false;
+                                    << "finishOnPage" << "Finish on their page" << true << false << ""
+                                    << "Daily, 3 of 12 opened, Finish on their page";
         QTest::newRow("failed") << std::optional(UnsubscribeState::failed("The sender's list didn't answer."))
-                                << true << "failed" << "The sender's list didn't answer." << false << false;
+                                << true << "failed" << "The sender's list didn't answer." << false << false
+                                << "Try Again" << "Daily, 3 of 12 opened, The sender's list didn't answer.";
+        QTest::newRow("failed without a text") << std::optional(UnsubscribeState::failed(QString())) << true
+                                               << "failed" << "" << false << false << "Try Again"
+                                               << "Daily, 3 of 12 opened";
     }
     void trailing()
     {
@@ -95,20 +105,27 @@ private Q_SLOTS:
         QTEST(Rules::trailingText(t, state), "text");
         QTEST(Rules::hasArchivePart(t), "archivePart");
         QTEST(Rules::isDimmed(t), "dimmed");
+        QTEST(Rules::pillTitle(t), "pill");
+        Subscription daily = listSender(QStringLiteral("Daily"), true, false, false);
+        daily.opened = 3;
+        QTEST(Rules::accessibleName(daily, t, state), "name");
     }
 
     void archivePart_data()
     {
         QTest::addColumn<std::optional<int>>("archived");
         QTest::addColumn<QString>("part");
-        QTest::newRow("not yet") << std::optional<int>() << "button";
-        QTest::newRow("none moved") << std::optional(0) << "nothingLeft";
-        QTest::newRow("some moved") << std::optional(4) << "archived";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not yet") << std::optional<int>() << "button" << "Archive All";
+        QTest::newRow("none moved") << std::optional(0) << "nothingLeft" << "Nothing left to archive";
+        QTest::newRow("one moved") << std::optional(1) << "archived" << "Archived 1";
+        QTest::newRow("some moved") << std::optional(4) << "archived" << "Archived 4";
     }
     void archivePart()
     {
         QFETCH(std::optional<int>, archived);
         QTEST(Rules::archivePartName(Rules::archivePart(archived)), "part");
+        QTEST(Rules::archiveText(archived), "text");
     }
 
     void senderTexts_data()
@@ -198,6 +215,11 @@ private Q_SLOTS:
         QCOMPARE(page.subtitle(), QStringLiteral("2 senders of newsletters and lists in your inboxes, "
                                                  "the ones you open least first"));
         const int row = page.subscriptions().at(0).email == QLatin1String("news@list.example") ? 0 : 1;
+        // The row's name and pill as the view reads them, in the unsubscribe state.
+        QCOMPARE(page.data(page.index(row), SubscriptionsPageState::AccessibleNameRole).toString(),
+                 QStringLiteral("news@list.example, 0 of 1 opened"));
+        QCOMPARE(page.data(page.index(row), SubscriptionsPageState::PillTitleRole).toString(),
+                 QStringLiteral("Unsubscribe"));
         page.archiveAll(row);
         QTRY_VERIFY(!page.local("news@list.example").archiving);
         QCOMPARE(page.local("news@list.example").archived, std::optional(0));

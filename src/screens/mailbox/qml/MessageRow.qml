@@ -20,6 +20,8 @@ Item {
     required property string code
     required property string displayCode
     required property string accountLabel
+    required property string accountProvider
+    required property string accessibleName
     required property bool selected
     property var menuEntries: () => []
     signal select(string key)
@@ -27,8 +29,7 @@ Item {
 
     implicitHeight: preview.y + Math.max(preview.height, trailing.height) + 20
     Accessible.role: Accessible.ListItem
-    // Qualified: `sender` and `subject` alone name the row's text items, not these texts.
-    Accessible.name: row.sender + ", " + row.subject + ", " + row.dateText
+    Accessible.name: row.accessibleName
     Accessible.selected: selected
     Accessible.selectable: true
 
@@ -152,7 +153,10 @@ Item {
                 active: row.accountLabel.length > 0
                 visible: active
                 y: 1
-                sourceComponent: AccountLabel { text: row.accountLabel }
+                sourceComponent: AccountTag {
+                    provider: row.accountProvider
+                    text: row.accountLabel
+                }
             }
         }
     }

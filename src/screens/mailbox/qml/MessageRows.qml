@@ -66,28 +66,41 @@ ListView {
         menuEntries: () => list.model.contextMenu(index)
     }
 
-    // The selection scrolls into view only as far as needed, with the list's own spring.
+    // The selection scrolls into view only as far as needed, with the list's own spring. Rows
+    // far away are placed by estimate until they are made, so once the scroll ends the row is
+    // brought into view again from where the made rows really lie (a few points at most).
     Connections {
         target: list.model
         function onSelectedIDChanged() {
-            const row = list.model.indexOfKey(list.model.selectedID)
-            if (row < 0 || list.rendering)
-                return
-            const from = list.contentY
-            list.positionViewAtIndex(row, ListView.Contain)
-            const to = list.contentY
-            if (from === to)
-                return
-            list.contentY = from
-            scroll.to = to
-            scroll.restart()
+            scroll.passes = 0
+            list.scrollToRow(list.model.indexOfKey(list.model.selectedID))
         }
+    }
+    function scrollToRow(row) {
+        if (row < 0 || rendering)
+            return
+        const from = contentY
+        positionViewAtIndex(row, ListView.Contain)
+        const to = contentY
+        if (Math.abs(from - to) < 0.5)
+            return
+        contentY = from
+        scroll.row = row
+        scroll.passes += 1
+        scroll.to = to
+        scroll.restart()
     }
     NumberAnimation {
         id: scroll
+        property int row: -1
+        property int passes: 0
         target: list
         property: "contentY"
         duration: ListMotion.scrollDuration
         easing: ListMotion.scrollEasing
+        onFinished: {
+            if (passes < 3 && row === list.model.indexOfKey(list.model.selectedID))
+                list.scrollToRow(row)
+        }
     }
 }

@@ -9,8 +9,13 @@ Basic.Menu {
     // Each entry is made with a parent, so the script engine's collector never takes one the
     // menu still shows.
     function show(entries) {
-        while (count > 0)
-            takeItem(0).destroy()
+        // A submenu's line belongs to the menu: take the submenu, and the menu lets go of it.
+        while (count > 0) {
+            if (menuAt(count - 1))
+                takeMenu(count - 1).destroy()
+            else
+                takeItem(count - 1).destroy()
+        }
         for (const entry of entries) {
             if (entry.command === "divider")
                 addItem(separator.createObject(menu))

@@ -19,10 +19,14 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top
                   topMargin: 50 + 8; leftMargin: 10; rightMargin: 10 }
         spacing: 2
-        SidebarSectionHeader { width: parent.width; title: "Inboxes" }
+        SidebarSectionHeader {
+            width: parent.width
+            title: sidebarState.inboxesTitle
+            addLabel: sidebarState.addInboxHelp
+        }
         SidebarRow {
             width: parent.width
-            title: "Add Inbox"
+            title: sidebarState.addInboxTitle
             selected: true
             quiet: true
             symbol: "plus"
@@ -43,6 +47,7 @@ Item {
             bottomPadding: 12
             SidebarNewMessageRow {
                 width: parent.width
+                text: sidebarState.newMessageTitle
                 shortcut: sidebarState.newMessageShortcut
                 onClicked: sidebarState.newMessage()
             }
@@ -63,8 +68,9 @@ Item {
             Item { width: 1; height: 22 - 2 }
             SidebarSectionHeader {
                 width: parent.width
-                title: "Inboxes"
+                title: sidebarState.inboxesTitle
                 canAdd: true
+                addLabel: sidebarState.addInboxHelp
                 onAdd: sidebarState.addInbox()
             }
             Repeater {
@@ -73,7 +79,7 @@ Item {
             }
             SidebarRow {
                 width: parent.width
-                title: "Add Inbox"
+                title: sidebarState.addInboxTitle
                 selected: sidebarState.addInboxSelected
                 quiet: true
                 symbol: "plus"
@@ -91,7 +97,7 @@ Item {
         spacing: 2
         SidebarRow {
             width: parent.width
-            title: "Settings"
+            title: sidebarState.settingsTitle
             trailingKind: "shortcut"
             trailingText: sidebarState.settingsShortcut
             symbol: "gearshape"

@@ -8,7 +8,6 @@ PressableButton {
     id: row
     property string shortcut
     implicitHeight: 36
-    text: "New Message"
     background: Rectangle {
         radius: 10
         color: Appearance.colors.ink(row.hovered ? 0.14 : 0.09)

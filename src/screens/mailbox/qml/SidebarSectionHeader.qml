@@ -8,6 +8,7 @@ Item {
     id: header
     property string title
     property bool canAdd: false
+    property string addLabel
     signal add()
     implicitHeight: 30
     Text {
@@ -22,7 +23,7 @@ Item {
         anchors { right: parent.right; rightMargin: 2; verticalCenter: parent.verticalCenter }
         visible: header.canAdd
         symbol: SidebarLook.icon("plus")
-        label: "Add an inbox"
+        label: header.addLabel
         size: 24
         symbolSize: 12
         tint: Appearance.colors.ink(0.62)

@@ -25,6 +25,8 @@ Rectangle {
     required property string unsubscribeHelp
     required property string archiveHelp
     required property var menu
+    required property string pillTitle
+    required property string accessibleName
     required property SubscriptionsPageState page
 
     implicitHeight: content.implicitHeight + 20
@@ -32,7 +34,7 @@ Rectangle {
     color: Appearance.colors.ink(hover.hovered ? 0.08 : 0.05)
     Behavior on color { ColorAnimation { duration: Motion.hoverDuration; easing: Motion.hoverEasing } }
     Accessible.role: Accessible.ListItem
-    Accessible.name: label + ", " + openedLine + ", " + (trailing === "unsubscribe" ? "" : trailingText)
+    Accessible.name: accessibleName
 
     HoverHandler { id: hover }
     TapHandler {
@@ -105,8 +107,8 @@ Rectangle {
                 }
             }
             PillButton {
-                visible: row.trailing === "unsubscribe" || row.trailing === "failed"
-                text: row.trailing === "failed" ? "Try Again" : row.trailingText
+                visible: row.pillTitle !== ""
+                text: row.pillTitle
                 pillHeight: 28
                 kind: hover.hovered ? "primary" : "secondary"
                 onClicked: row.page.unsubscribe(row.index)
