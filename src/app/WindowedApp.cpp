@@ -13,9 +13,11 @@
 #include "platform/web/ReaderWebEngine.h"
 #include "store/StartupWork.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -43,6 +45,9 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     // its pages exposed to screen readers.
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
+    // The font database is read from the system's font configuration at its first use: a pool
+    // thread reads it now, beside the bus and the cache, for the window's first texts.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QGuiApplication::setApplicationName(QStringLiteral("Solvane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SOLVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("solvane"));
