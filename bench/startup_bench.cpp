@@ -2,7 +2,8 @@
 // accounts x 150 messages, against an empty Qt Quick window holding one web view started the
 // same way in the same run (startup_reference). Each program runs alternately, a fresh process
 // every time; the report gives the median and best of each and their ratio. Target: the mail
-// program within 1.3 times the reference.
+// program within 1.3 times the reference. Both say "first frame" on their render thread as the
+// frame is swapped, so neither is timed by what its main thread does next.
 //
 // Usage (it needs a display): xvfb-run -a startup_bench [runs]
 //        startup_bench --home DIR    writes the same home into DIR and ends, for profiling one

@@ -23,10 +23,11 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+    // Said on the render thread as the frame is swapped, as the mail program does.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
         std::fputs("first frame\n", stdout);
         std::fflush(stdout);
-        QCoreApplication::exit(0);
-    }, Qt::SingleShotConnection);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     return app.exec();
 }

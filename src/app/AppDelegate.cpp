@@ -89,9 +89,17 @@ void AppDelegate::finishLaunching()
         }
     }
 
-    // 12-13: the window comes forward; mail starts coming in (not in demo mode).
+    // 12-13: the window comes forward; mail starts coming in (not in demo mode) once the
+    // window shows its first frame, so the first syncs' work and the state they change come
+    // after it.
     raiseMainWindow();
-    storeField->startRefreshLoop();
+    if (windowControllerField)
+        windowControllerField->afterFirstFrame([store = QPointer<MailStore>(storeField.get())] {
+            if (store)
+                store->startRefreshLoop();
+        }, env.firstFrameWait);
+    else
+        storeField->startRefreshLoop();
 
     // 14: a demo launch previews a sample alert.
     if (demo)

@@ -37,6 +37,8 @@ public:
         std::function<void(Preferences *)> followAppearance;
         std::shared_ptr<Clock> clock;                     // empty: the system clock
         std::chrono::milliseconds demoPreviewDelay{1500};
+        // The longest the refresh loop waits for the window's first frame.
+        std::chrono::milliseconds firstFrameWait{2000};
         // How long a quit waits for a delivery: a delivery still running after its connection
         // time-out has failed by then, whatever it reports.
         std::chrono::milliseconds deliveryWait{60000};

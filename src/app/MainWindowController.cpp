@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <utility>
+
 namespace solvane {
 
 namespace {
@@ -182,6 +184,23 @@ void MainWindowController::raise()
     windowField->show();
     windowField->raise();
     windowField->requestActivate();
+}
+
+void MainWindowController::afterFirstFrame(std::function<void()> then, std::chrono::milliseconds longest)
+{
+    if (!windowField) {
+        then();
+        return;
+    }
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    auto once = [pending] {
+        if (const std::function<void()> run = std::exchange(*pending, {}))
+            run();
+    };
+    // Said on the render thread when the frame is swapped; run here on this object's thread.
+    connect(windowField, &QQuickWindow::frameSwapped, this, once,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(longest, this, once);
 }
 
 bool MainWindowController::isWindowFocused() const

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ public:
 
     // Shows the window, brings it to the front and asks for the focus.
     void raise();
+    // Runs `then` once the window has put its first frame on screen, or after `longest` when
+    // none comes (a desktop may hold back the frames of a window it keeps out of sight); at
+    // once without a window.
+    void afterFirstFrame(std::function<void()> then, std::chrono::milliseconds longest);
     bool isWindowFocused() const;
     // Ctrl+Q: the application decides (it may wait for a delivery).
     Q_INVOKABLE void requestQuit();

@@ -13,9 +13,11 @@
 #include "platform/web/ReaderWebEngine.h"
 #include "store/StartupWork.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -43,6 +45,9 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     // its pages exposed to screen readers.
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
+    // The font database is read from the system's font configuration at its first use: a pool
+    // thread reads it now, beside the bus and the cache, for the window's first texts.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     QGuiApplication::setApplicationName(QStringLiteral("Solvane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SOLVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("solvane"));
@@ -89,14 +94,17 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     });
 
     delegate.finishLaunching();
-    // For the start-up benchmark: say when the first frame is on screen, then end.
+    // For the start-up benchmark: say when the first frame is on screen, then end. Said on the
+    // render thread as the frame is swapped: the main thread may first be building the next.
     if (qEnvironmentVariableIsSet("SOLVANE_EXIT_AFTER_FIRST_FRAME") && delegate.windowController()
-        && delegate.windowController()->window())
-        QObject::connect(delegate.windowController()->window(), &QQuickWindow::frameSwapped, &app, [] {
+        && delegate.windowController()->window()) {
+        QQuickWindow *window = delegate.windowController()->window();
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
             std::fputs("first frame\n", stdout);
             std::fflush(stdout);
-            QCoreApplication::exit(0);
-        }, Qt::SingleShotConnection);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }, Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    }
     delegate.openURLs(urls);
     return app.exec();
 }

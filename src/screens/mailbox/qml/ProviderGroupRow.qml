@@ -51,47 +51,61 @@ Item {
         onClicked: item.sidebar.selectRow(item.index)
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: menu.popup()
-        }
-    }
-
-    PressableButton {
-        id: fold
-        visible: item.kind === "provider" && item.showsFold
-        anchors { right: parent.right; rightMargin: item.foldPadding; verticalCenter: parent.verticalCenter }
-        width: 26
-        height: 30
-        text: item.help
-        Accessible.name: item.help
-        HelpTip { text: item.help; shown: fold.hovered }
-        contentItem: Item {
-            SymbolIcon {
-                anchors.centerIn: parent
-                symbol: SidebarLook.icon("chevron.down")
-                symbolSize: 10
-                color: Appearance.colors.ink(0.4)
-                rotation: item.chevronRotation
-                Behavior on rotation { NumberAnimation { duration: item.sidebar.foldDuration; easing: item.sidebar.foldEasing } }
+            onTapped: {
+                contextMenu.active = true
+                contextMenu.item.popup()
             }
         }
-        onClicked: item.sidebar.toggleFold(item.index)
     }
 
-    Basic.Menu {
-        id: menu
-        Repeater {
-            model: item.menu
-            Basic.MenuItem {
-                required property int index
-                required property string modelData
-                text: modelData
-                onTriggered: {
-                    if (item.kind === "provider")
-                        item.sidebar.selectRow(item.index)
-                    else if (index === 0)
-                        item.sidebar.newMessageFrom(item.index)
-                    else
-                        item.sidebar.checkMail(item.index)
+    // The fold button, made only for the service rows that show it.
+    // Inside a slot `item` names what the slot made: the row is `group` there.
+    Loader {
+        id: foldSlot
+        readonly property Item group: item
+        active: item.kind === "provider" && item.showsFold
+        anchors { right: parent.right; rightMargin: item.foldPadding; verticalCenter: parent.verticalCenter }
+        sourceComponent: PressableButton {
+            id: fold
+            width: 26
+            height: 30
+            text: foldSlot.group.help
+            Accessible.name: foldSlot.group.help
+            HelpTip { text: foldSlot.group.help; shown: fold.hovered }
+            contentItem: Item {
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    symbol: SidebarLook.icon("chevron.down")
+                    symbolSize: 10
+                    color: Appearance.colors.ink(0.4)
+                    rotation: foldSlot.group.chevronRotation
+                    Behavior on rotation { NumberAnimation { duration: foldSlot.group.sidebar.foldDuration; easing: foldSlot.group.sidebar.foldEasing } }
+                }
+            }
+            onClicked: foldSlot.group.sidebar.toggleFold(foldSlot.group.index)
+        }
+    }
+
+    // The context menu, made the first time it is asked for: a sidebar holds a row per account.
+    Loader {
+        id: contextMenu
+        readonly property Item group: item
+        active: false
+        sourceComponent: Basic.Menu {
+            Repeater {
+                model: contextMenu.group.menu
+                Basic.MenuItem {
+                    required property int index
+                    required property string modelData
+                    text: modelData
+                    onTriggered: {
+                        if (contextMenu.group.kind === "provider")
+                            contextMenu.group.sidebar.selectRow(contextMenu.group.index)
+                        else if (index === 0)
+                            contextMenu.group.sidebar.newMessageFrom(contextMenu.group.index)
+                        else
+                            contextMenu.group.sidebar.checkMail(contextMenu.group.index)
+                    }
                 }
             }
         }

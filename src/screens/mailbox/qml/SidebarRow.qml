@@ -50,12 +50,16 @@ PressableButton {
                 symbolSize: 15
                 color: Appearance.colors.ink(SidebarLook.symbolOpacity(row.symbolQuiet))
             }
-            ProviderMarkTile {
+            // Made only for the rows that show a service's mark.
+            Loader {
                 id: tile
                 anchors.centerIn: parent
-                visible: row.markProvider.length > 0
-                provider: row.markProvider
-                size: row.tileSize
+                active: row.markProvider.length > 0
+                visible: active
+                sourceComponent: ProviderMarkTile {
+                    provider: row.markProvider
+                    size: row.tileSize
+                }
             }
             Rectangle {
                 visible: row.attention && tile.visible
@@ -92,13 +96,17 @@ PressableButton {
                 color: Appearance.colors.ink(row.trailingKind === "count" ? 0.45 : 0.4)
                 Accessible.ignored: true
             }
-            SymbolIcon {
+            // Made only for the rows that show a check mark.
+            Loader {
                 id: check
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                visible: row.trailingKind === "check"
-                symbol: SidebarLook.icon("checkmark")
-                symbolSize: 11.5
-                color: Appearance.colors.ink(0.85)
+                active: row.trailingKind === "check"
+                visible: active
+                sourceComponent: SymbolIcon {
+                    symbol: SidebarLook.icon("checkmark")
+                    symbolSize: 11.5
+                    color: Appearance.colors.ink(0.85)
+                }
             }
         }
     }
