@@ -63,7 +63,12 @@ class TestNotchPanel : public QObject
     // drawn dark whatever the appearance, so the two must not differ.
     void screenshot(const QString &name)
     {
-        const QImage light = panel()->grabWindow();
+        // From a still picture: two grabs in a row the same (a busy machine can leave a motion
+        // a frame behind the settling wait).
+        QImage light = panel()->grabWindow();
+        QDeadlineTimer still(5000);
+        for (QImage again; !still.hasExpired() && (again = panel()->grabWindow()) != light; light = again)
+            QTest::qWait(50);
         QVERIFY(!light.isNull());
         QVERIFY(light.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
         Palette::instance()->setDark(true);
