@@ -20,23 +20,6 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject *parent)
                        SLOT(onActionInvoked(uint, QString)));
 }
 
-QString DesktopNotifications::escapedMarkup(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'&')
-            out += QStringLiteral("&amp;");
-        else if (c == u'<')
-            out += QStringLiteral("&lt;");
-        else if (c == u'>')
-            out += QStringLiteral("&gt;");
-        else
-            out += c;
-    }
-    return out;
-}
-
 void DesktopNotifications::show(const Notification &n)
 {
     // A server that reads the body as markup would take a "<" or "&" of the mail's text for
@@ -55,7 +38,7 @@ void DesktopNotifications::notify(const Notification &n, bool markup)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
     call << QStringLiteral("Solvane") << last << n.icon << n.summary
-         << (markup ? escapedMarkup(n.body) : n.body) << n.actions << n.hints << n.timeoutMs;
+         << (markup ? n.body.toHtmlEscaped() : n.body) << n.actions << n.hints << n.timeoutMs;
     auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();

@@ -31,9 +31,6 @@ public:
     void show(const Notification &notification);
     uint lastID() const { return last; }
 
-    // `text` with the characters markup gives a meaning to written as entities.
-    static QString escapedMarkup(const QString &text);
-
 Q_SIGNALS:
     // An action button of a notification of ours was pressed.
     void actionInvoked(const QString &key);
