@@ -188,16 +188,23 @@ QList<MessageSummary> MailStore::messages(MailCategory category, const MailScope
 
 int MailStore::inboxUnreadCount(const MailScope &scope) const
 {
-    const std::vector<const MessageSummary *> inbox = collect(MailboxKind::inbox, scope, std::nullopt);
-    return int(std::count_if(inbox.cbegin(), inbox.cend(), [](const MessageSummary *s) { return !s->isSeen; }));
+    int unread = 0;
+    visit(MailboxKind::inbox, scope, false, [&](const MessageSummary &summary, InboxPiles::List *, qsizetype) {
+        unread += !summary.isSeen;
+    });
+    return unread;
 }
 
 int MailStore::unreadCount(const MailScope &scope) const
 {
     if (!preferencesField->smartInbox())
         return inboxUnreadCount(scope);
-    const std::vector<const MessageSummary *> important = collect(MailboxKind::inbox, scope, MailCategory::important);
-    return int(std::count_if(important.cbegin(), important.cend(), [](const MessageSummary *s) { return !s->isSeen; }));
+    // The unread test first: most of an inbox is read, and those need no pile.
+    int unread = 0;
+    visit(MailboxKind::inbox, scope, true, [&](const MessageSummary &summary, InboxPiles::List *piles, qsizetype i) {
+        unread += !summary.isSeen && piles->at(i) == MailCategory::important;
+    });
+    return unread;
 }
 
 QHash<MailCategory, PileCount> MailStore::pileCounts(const MailScope &scope) const
