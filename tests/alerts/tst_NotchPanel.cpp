@@ -59,21 +59,31 @@ class TestNotchPanel : public QObject
     NotchPanel *panel() { return panelOf(*controller); }
     QString windowID() { return windowIDOf(*controller); }
     void settle() { settlePanel(*controller); }
+    // The panel's picture once it is still: two grabs 50 ms apart the same (a busy machine can
+    // leave a motion a frame behind the settling wait; grabs with no event between them would
+    // match even in the middle of one).
+    QImage stillGrab()
+    {
+        QImage last = panel()->grabWindow();
+        for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+            QTest::qWait(50);
+            const QImage next = panel()->grabWindow();
+            if (next == last)
+                break;
+            last = next;
+        }
+        return last;
+    }
+
     // In the light appearance as `name`, then in the dark one as `name`-dark: the notch is
     // drawn dark whatever the appearance, so the two must not differ.
     void screenshot(const QString &name)
     {
-        // From a still picture: two grabs in a row the same (a busy machine can leave a motion
-        // a frame behind the settling wait).
-        QImage light = panel()->grabWindow();
-        QDeadlineTimer still(5000);
-        for (QImage again; !still.hasExpired() && (again = panel()->grabWindow()) != light; light = again)
-            QTest::qWait(50);
+        const QImage light = stillGrab();
         QVERIFY(!light.isNull());
         QVERIFY(light.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1.png").arg(name)));
         Palette::instance()->setDark(true);
-        QTest::qWait(50);
-        const QImage dark = panel()->grabWindow();
+        const QImage dark = stillGrab();
         Palette::instance()->setDark(false);
         QVERIFY(dark.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/%1-dark.png").arg(name)));
         QVERIFY(dark == light);
