@@ -110,6 +110,10 @@ private Q_SLOTS:
             QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
+            // A body is replaced through a named temporary file without waiting for the disk, so
+            // a kill can leave one; a later start's clean-up removes such files (here without
+            // its age rule) and nothing else, and every file left must then be whole.
+            MailCache::removeStaleTemporaryFiles(QDateTime::currentDateTimeUtc().addDays(1));
             QStringList problems;
             checkEveryFile(&problems);
             QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("after kill %1: ").arg(kill + 1)
