@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 
 #include <memory>
 
@@ -256,6 +258,39 @@ private Q_SLOTS:
         for (const QWebEngineLoadingInfo &info : std::as_const(loads.loads)) {
             QVERIFY2(info.status() != QWebEngineLoadingInfo::LoadSucceededStatus, qPrintable(info.url().toString()));
         }
+        QVERIFY(coordinator->loaded());
+    }
+
+
+    // A touchpad pinch magnifies the page in place, as the engine's own zoom; nothing of ours
+    // stands in its way.
+    void pinchMagnifies()
+    {
+        show(readerDocument(QStringLiteral("<div style=\"width:100px;height:100px;background:#f00\"></div>"),
+                            std::nullopt, false),
+             false);
+        QTRY_VERIFY(coordinator->loaded());
+        const auto redWidth = [this] {
+            const QImage shot = window->grabWindow();
+            int width = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                width += shot.pixelColor(x, 60) == QColor(Qt::red);
+            return width;
+        };
+        QTRY_COMPARE(redWidth(), 100);
+        static QPointingDevice pad(QStringLiteral("touchpad"), 1001, QInputDevice::DeviceType::TouchPad,
+                                   QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
+        const QPointF at(60, 60);
+        const auto gesture = [&](Qt::NativeGestureType type, qreal value) {
+            QNativeGestureEvent event(type, &pad, 2, at, at, window->mapToGlobal(at), value, QPointF(), 1);
+            QCoreApplication::sendEvent(window.get(), &event);
+        };
+        gesture(Qt::BeginNativeGesture, 0);
+        for (int step = 0; step < 5; ++step)
+            gesture(Qt::ZoomNativeGesture, 0.1);
+        gesture(Qt::EndNativeGesture, 0);
+        QTRY_VERIFY(redWidth() > 140);
+        // A magnified page is still the same page.
         QVERIFY(coordinator->loaded());
     }
 
