@@ -2,6 +2,8 @@
 
 #include "alerts/MailAlert.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDateTime>
@@ -46,7 +48,7 @@ public:
     static void singleShot(std::chrono::milliseconds delay, QObject *context, std::function<void()> task);
 
     // `later` runs a task after a delay (a single-shot timer unless a test says otherwise).
-    explicit MarluneBridge(QDBusConnection connection = QDBusConnection::sessionBus(),
+    explicit MarluneBridge(QDBusConnection connection = SessionBus::connection(),
                            Later later = {}, QObject *parent = nullptr);
 
     // Exports the endpoint, watches the sibling's name and pings it.

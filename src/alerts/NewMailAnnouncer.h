@@ -5,6 +5,7 @@
 #include "alerts/MarluneBridge.h"
 #include "alerts/NotchAlertController.h"
 #include "app/NewMailAnnouncing.h"
+#include "platform/SessionBus.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ class NewMailAnnouncer : public NewMailAnnouncing
 public:
     // The outside world; the defaults are the real ones.
     struct Environment {
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnection bus = SessionBus::connection();
         MarluneBridge::Later later;
         NotchAlertController::Environment notch;
         // Answers whether the clipboard holds the code afterwards.

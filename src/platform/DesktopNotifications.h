@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
@@ -23,7 +25,7 @@ public:
         int timeoutMs = -1;    // -1: the server's default
     };
 
-    explicit DesktopNotifications(QDBusConnection connection = QDBusConnection::sessionBus(),
+    explicit DesktopNotifications(QDBusConnection connection = SessionBus::connection(),
                                   QObject *parent = nullptr);
 
     // Shows the notification in place of the one shown last, if that is still up. The body is

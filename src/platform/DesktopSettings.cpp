@@ -1,5 +1,7 @@
 #include "platform/DesktopSettings.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -35,7 +37,7 @@ QVariant unwrap(QVariant value)
 }
 } // namespace
 
-DesktopSettings::DesktopSettings(QObject *parent) : DesktopSettings(QDBusConnection::sessionBus(), parent) {}
+DesktopSettings::DesktopSettings(QObject *parent) : DesktopSettings(SessionBus::connection(), parent) {}
 
 DesktopSettings::DesktopSettings(QDBusConnection connection, QObject *parent)
     : QObject(parent), bus(std::move(connection))

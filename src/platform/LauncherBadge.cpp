@@ -1,5 +1,7 @@
 #include "platform/LauncherBadge.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QVariantMap>
@@ -10,7 +12,7 @@ void LauncherBadge::show(qint64 count)
 {
     if (sent == count)
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::connection();
     if (!bus.isConnected())
         return; // no session bus (a headless run): nothing shows a tile, nothing to tell
     QDBusMessage signal = QDBusMessage::createSignal(

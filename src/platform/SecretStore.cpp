@@ -1,7 +1,8 @@
 #include "platform/SecretStore.h"
 
+#include "platform/SessionBus.h"
+
 #include <QByteArray>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 // The object-path calls (search by paths, secrets by paths) sit behind this switch; they have
@@ -81,16 +82,6 @@ std::unique_ptr<GHashTable, TableUnref> attributes(const QString &service, const
                                 nullptr));
 }
 
-// Whether the session bus can only be reached by the bus library's autolaunch: no address in
-// the environment and no bus socket in the runtime folder.
-bool onlyByAutolaunch()
-{
-    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
-
 std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
 {
     // One opening at a time: a lookup that comes while the start-up warm-up is opening the
@@ -101,7 +92,7 @@ std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
     // start-up) and fails the same way each time where there is no bus: its first failure
     // stands for as long as nothing points to a bus.
     static std::optional<Error> noBus;
-    if (noBus && onlyByAutolaunch()) {
+    if (noBus && SessionBus::onlyByAutolaunch()) {
         failure = noBus;
         return std::nullopt;
     }
@@ -111,7 +102,7 @@ std::optional<GObjectPtr<SecretService>> connect(std::optional<Error> &failure)
         // A D-Bus error is an answer from a bus; anything else is no bus reached at all.
         const bool busReached = error && error->domain == G_DBUS_ERROR;
         failure = errorFrom(error, Error::Kind::unavailable);
-        if (!busReached && onlyByAutolaunch())
+        if (!busReached && SessionBus::onlyByAutolaunch())
             noBus = failure;
         return std::nullopt;
     }

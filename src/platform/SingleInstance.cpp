@@ -1,11 +1,13 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 namespace solvane {
 
-SingleInstance::SingleInstance(QObject *parent) : SingleInstance(QDBusConnection::sessionBus(), parent) {}
+SingleInstance::SingleInstance(QObject *parent) : SingleInstance(SessionBus::connection(), parent) {}
 
 SingleInstance::SingleInstance(QDBusConnection connection, QObject *parent)
     : QObject(parent), bus(std::move(connection))

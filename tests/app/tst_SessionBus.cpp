@@ -3,6 +3,7 @@
 // through the installed launcher entry, and a scripted portal answers Read and announces
 // SettingChanged.
 #include "platform/DesktopSettings.h"
+#include "platform/SessionBus.h"
 #include "platform/SingleInstance.h"
 
 #include <QDBusConnection>
@@ -165,6 +166,51 @@ private Q_SLOTS:
         QVERIFY(!defaults.prefersDark());
         QVERIFY(!defaults.reduceMotion());
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    }
+
+    // Where only the bus library's autolaunch could reach a bus, none is tried: an autolaunch
+    // spawns a helper on every attempt and fails the same way each time where there is none.
+    void noBusIsTriedByAutolaunch_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("runtimeSocket");
+        QTest::addColumn<bool>("onlyByAutolaunch");
+        QTest::newRow("an address") << true << false << false;
+        QTest::newRow("the runtime folder's socket") << false << true << false;
+        QTest::newRow("neither") << false << false << true;
+    }
+
+    void noBusIsTriedByAutolaunch()
+    {
+        QFETCH(bool, address);
+        QFETCH(bool, runtimeSocket);
+        QFETCH(bool, onlyByAutolaunch);
+        const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir runtime;
+        if (runtimeSocket) {
+            QFile socket(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(socket.open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        if (address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QCOMPARE(SessionBus::onlyByAutolaunch(), onlyByAutolaunch);
+        if (onlyByAutolaunch) {
+            QVERIFY(!SessionBus::connection().isConnected());
+            SingleInstance alone(SessionBus::connection());
+            QCOMPARE(alone.claim({}), SingleInstance::Role::alone);
+        }
+        const auto restore = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        restore("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+        restore("XDG_RUNTIME_DIR", savedRuntime);
     }
 
     void portalSettings()
