@@ -94,12 +94,19 @@ void AppDelegate::finishLaunching()
     // after it.
     raiseMainWindow();
     if (windowControllerField)
-        windowControllerField->afterFirstFrame([store = QPointer<MailStore>(storeField.get())] {
-            if (store)
-                store->startRefreshLoop();
-        }, env.firstFrameWait);
-    else
+        windowControllerField->afterFirstFrame(
+            [store = QPointer<MailStore>(storeField.get()), work = env.afterFirstFrame] {
+                if (work)
+                    work();
+                if (store)
+                    store->startRefreshLoop();
+            },
+            env.firstFrameWait);
+    else {
+        if (env.afterFirstFrame)
+            env.afterFirstFrame();
         storeField->startRefreshLoop();
+    }
 
     // 14: a demo launch previews a sample alert.
     if (demo)

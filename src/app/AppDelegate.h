@@ -35,6 +35,9 @@ public:
         NewMailAnnouncing::Factory makeAnnouncer;
         // Makes the palette follow the preferences' appearance choice from the first frame on.
         std::function<void(Preferences *)> followAppearance;
+        // Background work of the start that the window need not wait for: run once the window
+        // shows its first frame, as the refresh loop starts.
+        std::function<void()> afterFirstFrame;
         std::shared_ptr<Clock> clock;                     // empty: the system clock
         std::chrono::milliseconds demoPreviewDelay{1500};
         // The longest the refresh loop waits for the window's first frame.

@@ -75,10 +75,11 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
                      [&desktop] { Motion::instance()->setReduceMotion(desktop.reduceMotion()); });
 
     // The application object holds its delegate for as long as the loop runs.
-    // The keyring connection, the TLS library and the cache's clean-up, off the first sync's
-    // path.
-    StartupWork::start();
     AppDelegate::Environment environment;
+    // The keyring connection, the TLS library and the cache's clean-up, off the first sync's
+    // path; after the first frame, since loading the TLS library holds the program loader all
+    // the while, and every thread started and every module loaded for the window waits for it.
+    environment.afterFirstFrame = [] { StartupWork::start(); };
     environment.makeAnnouncer = std::move(makeAnnouncer);
     environment.followAppearance = [&desktop](Preferences *preferences) { followAppearance(preferences, &desktop); };
     AppDelegate delegate(environment);
