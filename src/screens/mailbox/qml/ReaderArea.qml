@@ -23,42 +23,29 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
 
+    // The reader and the web view are made from their files when the first message opens, so
+    // a start with nothing open neither compiles them nor loads the web engine's module.
     Loader {
         id: reader
         anchors.fill: parent
         // Keyed by the message: a different key discards the old reader with its load.
         property string shownKey: area.resolvable ? area.key : ""
-        onShownKeyChanged: { active = false; active = shownKey !== "" }
-        active: shownKey !== ""
-        sourceComponent: ReaderView {
-            appModel: area.appModel
-            messageKey: reader.shownKey
-            rendering: area.rendering
-            messageWeb: webHolder.item
+        onShownKeyChanged: {
+            source = ""
+            if (shownKey !== "")
+                setSource(Qt.resolvedUrl("ReaderView.qml"), { appModel: area.appModel, messageKey: shownKey })
         }
-        onLoaded: webHolder.active = true
+        onLoaded: {
+            if (!webHolder.item)
+                webHolder.setSource(Qt.resolvedUrl("SharedMessageWeb.qml"),
+                                    { area: area, readers: reader, home: webHolder })
+        }
+        Binding { target: reader.item; property: "rendering"; value: area.rendering; when: reader.item !== null }
+        Binding { target: reader.item; property: "messageWeb"; value: webHolder.item; when: reader.item !== null }
         opacity: status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
 
-    // One web view for every reader: a view of its own per message cost more than loading the
-    // page itself. It is made when the first message opens (so the web engine starts only
-    // then) and kept. Each reader lends it the place of its body; it shows a page only once
-    // that reader's document has loaded, so the previous message never shows under the next.
-    Loader {
-        id: webHolder
-        active: false
-        sourceComponent: MessageWebView {
-            objectName: "messageWeb"
-            readonly property Item shownReader: reader.item
-            parent: shownReader ? shownReader.webSlot : webHolder
-            anchors.fill: parent
-            // Hidden only while drawing into an image: hiding it between two messages made the
-            // engine start its drawing anew for the next page. Until that page has loaded it is
-            // transparent (MessageWebView), and the spinner and failure lie above it.
-            visible: !area.rendering
-            source: shownReader ? shownReader.viewModel : null
-            onLink: (address) => ReaderActions.openLink(address)
-        }
-    }
+    // One web view for every reader, kept once made (SharedMessageWeb).
+    Loader { id: webHolder }
 }
