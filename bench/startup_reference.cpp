@@ -1,8 +1,5 @@
 // The yardstick of the start-up benchmark: the least a Qt Quick program with a web view must do
-// before its first frame, started exactly as the mail program is (drawing as it would on this
-// machine).
-#include "app/SceneGraphBackend.h"
-
+// before its first frame, started exactly as the mail program is.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -14,7 +11,6 @@ int main(int argc, char *argv[])
 {
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
-    solvane::SceneGraphBackend::choose();
     QQmlApplicationEngine engine;
     engine.loadData(R"(
         import QtQuick
