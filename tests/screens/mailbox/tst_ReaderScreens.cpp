@@ -102,6 +102,28 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
+    // A mailbox page shown again is a new reader area over a selection made before it: the
+    // selected message shows in it at once.
+    void areaMadeAgainShowsTheSelection()
+    {
+        clearCacheFolder();
+        StoreFixture f(fullMap());
+        const ReaderScene scene = htmlScene(f.account);
+        cache(f, {scene});
+        AppModel model(f.store.get(), f.preferences.get());
+        model.setSelectedKey(scene.summary.id());
+        for (int shown = 0; shown < 2; ++shown) {
+            QQuickView window;
+            QStringList warnings;
+            QVERIFY2(show(window, model, warnings), qPrintable(warnings.join(u'\n')));
+            QTRY_VERIFY(window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb")));
+            auto *web = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
+            QTRY_VERIFY(web->property("loaded").toBool());
+            QVERIFY(textItem(window, scene.summary.subject));
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        }
+    }
+
     // "Show images" reaches the shared web view: the page is published again with remote
     // images allowed, and shows once that load has finished.
     void showImagesLoadsThePageAgain()

@@ -30,11 +30,14 @@ Item {
         anchors.fill: parent
         // Keyed by the message: a different key discards the old reader with its load.
         property string shownKey: area.resolvable ? area.key : ""
-        onShownKeyChanged: {
+        function show() {
             source = ""
             if (shownKey !== "")
                 setSource(Qt.resolvedUrl("ReaderView.qml"), { appModel: area.appModel, messageKey: shownKey })
         }
+        onShownKeyChanged: show()
+        // An area made while a message is selected (a page shown again) shows it at once.
+        Component.onCompleted: show()
         onLoaded: {
             if (!webHolder.item)
                 webHolder.setSource(Qt.resolvedUrl("SharedMessageWeb.qml"),
