@@ -45,7 +45,9 @@ T.Switch {
         Rectangle {
             width: 14; height: 14; radius: 7
             y: 2
-            x: control.isOn ? parent.width - width - 2 : 2
+            // From the frame's fixed width, not the laid-out one: that is zero until the first
+            // layout, and the knob of a switch that starts on would slide in from outside.
+            x: control.isOn ? control.implicitWidth - width - 2 : 2
             color: control.isOn ? Appearance.colors.inverseInk(1) : Appearance.colors.ink(0.9)
             Behavior on x { enabled: !control.rendering; NumberAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
             Behavior on color { enabled: !control.rendering; ColorAnimation { duration: Motion.standardDuration; easing: Motion.standardEasing } }
