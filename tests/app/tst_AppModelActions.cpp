@@ -8,11 +8,35 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace solvane;
 using namespace solvane::test;
 using namespace std::chrono_literals;
+
+// Keeps every thread of the global pool busy until released, so work queued there (the
+// parse of a message body) waits; a parse that finished at once would let the reply open
+// before the test could act.
+class PoolHold
+{
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    int threads = QThreadPool::globalInstance()->maxThreadCount();
+
+public:
+    PoolHold()
+    {
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([gate = gate] { gate->acquire(); });
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        gate->release(threads);
+        threads = 0;
+    }
+};
 
 class TestAppModelActions : public QObject
 {
@@ -319,12 +343,14 @@ private Q_SLOTS:
         f->put(gmail, MailboxKind::inbox, {m});
         QVERIFY(MailCache::saveMessage("From: a@example.org\r\nSubject: Late\r\n\r\nLoaded body\r\n", m));
         f->model->setSelectedKey(m.id());
+        PoolHold parsingWaits;
         f->model->reply(false);
         QVERIFY(!f->model->composing()); // still loading
         if (meanwhile == u"new")
             f->model->newMessage(QStringLiteral("typed@x"));
         else if (meanwhile == u"forward")
             f->model->forward();
+        parsingWaits.release();
         const auto expectedKind = kind == u"reply" ? ComposeDraft::Kind::reply
                                 : kind == u"new"   ? ComposeDraft::Kind::newMessage
                                                    : ComposeDraft::Kind::forward;
