@@ -10,6 +10,11 @@ class tst_WindowFromOutside : public QObject
 
     QString run(const QString &tool, const QStringList &arguments) { return desktop.run(tool, arguments); }
     bool activate(const QString &id) { return desktop.activate(id); }
+    // Typed as real key presses into the active window. (With --window, xdotool picks real
+    // presses or sent events key by key, by what has focus at that moment: a press of Alt+F4
+    // that closes the window is then released by a sent event the server never sees, and the
+    // window manager's grab of that press holds the keyboard for good.)
+    void type(const QString &keys) { run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
     QString mainWindow() { return desktop.mainWindow(); }
 
 private Q_SLOTS:
@@ -35,7 +40,7 @@ private Q_SLOTS:
 
         // The window manager's close only hides the window; the program keeps running.
         QTRY_VERIFY_WITH_TIMEOUT(activate(id), 10000);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("alt+F4")});
+        type(QStringLiteral("alt+F4"));
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow().isEmpty(), 10000);
         QCOMPARE(solvane.state(), QProcess::Running);
 
@@ -52,7 +57,7 @@ private Q_SLOTS:
 
         // Ctrl+Q with nothing held for undo ends the program at once.
         QTRY_VERIFY_WITH_TIMEOUT(activate(id), 10000);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), id, QStringLiteral("ctrl+q")});
+        type(QStringLiteral("ctrl+q"));
         QVERIFY(solvane.state() == QProcess::NotRunning || solvane.waitForFinished(20000));
         QCOMPARE(solvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(solvane.exitCode(), 0);
