@@ -10,6 +10,7 @@
 //
 // Usage (it needs a display of 1920x1080 or more):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" reader_bench [rounds]
+#include "app/SceneGraphBackend.h"
 #include "reader_bench_fixtures.h"
 #include "reader_bench_rigs.h"
 
@@ -172,6 +173,8 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
+    // Both sides draw as the mail program would on this machine.
+    SceneGraphBackend::choose();
     Symbols::useIconTheme();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Motion::instance()->setReduceMotion(true);

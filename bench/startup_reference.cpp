@@ -1,5 +1,8 @@
 // The yardstick of the start-up benchmark: the least a Qt Quick program with a web view must do
-// before its first frame, started exactly as the mail program is.
+// before its first frame, started exactly as the mail program is (drawing as it would on this
+// machine).
+#include "app/SceneGraphBackend.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -11,6 +14,7 @@ int main(int argc, char *argv[])
 {
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    solvane::SceneGraphBackend::choose();
     QQmlApplicationEngine engine;
     engine.loadData(R"(
         import QtQuick

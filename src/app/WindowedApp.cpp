@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
+#include "app/SceneGraphBackend.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
 #include "app/design/Symbols.h"
@@ -45,6 +46,7 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     // its pages exposed to screen readers.
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
+    SceneGraphBackend::choose();
     // The font database is read from the system's font configuration at its first use: a pool
     // thread reads it now, beside the bus and the cache, for the window's first texts.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
