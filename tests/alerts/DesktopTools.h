@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "support/WindowManager.h"
+
 namespace solvane::test {
 
 // Runs a tool and hands back what it printed, keeping the event loop going meanwhile (xclip
@@ -25,21 +27,7 @@ inline QByteArray run(const QString &program, const QStringList &args)
     return p.readAllStandardOutput();
 }
 
-// Starts openbox on the test's X server and waits until it manages the screen.
-inline bool startWindowManager(QProcess &windowManager)
-{
-    windowManager.start(QStringLiteral("openbox"), {});
-    if (!windowManager.waitForStarted())
-        return false;
-    QDeadlineTimer deadline(10000);
-    while (!run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains("window id")) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
+using testing::startWindowManager;
 
 // Waits until somebody owns `name` on the session bus.
 inline bool waitForBusName(const QString &name)

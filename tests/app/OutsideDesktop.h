@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/WindowManager.h"
+
 class OutsideDesktop
 {
 public:
@@ -30,9 +32,7 @@ public:
         if (!bus.waitForStarted() || !bus.waitForReadyRead(10000))
             return false;
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus.readLine()).trimmed());
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {});
-        return windowManager.waitForStarted();
+        return solvane::testing::startWindowManager(windowManager, environment);
     }
 
     ~OutsideDesktop()

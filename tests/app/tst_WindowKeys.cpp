@@ -1,6 +1,7 @@
 // The window's keys typed for real: xdotool sends X key events to the running window (demo
 // mailboxes, a window manager on the test's X server) and the model shows what they did.
 #include "support/WebEngineTestMain.h"
+#include "support/WindowManager.h"
 #include "app/AppDelegate.h"
 #include "app/AppModel.h"
 #include "app/MainWindowController.h"
@@ -48,9 +49,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         UserDefaults().setValue(QStringLiteral("QFDemo"), true);
 
-        windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager.waitForStarted());
-        QTest::qWait(300); // the manager takes the screen before the window maps
+        QVERIFY(solvane::testing::startWindowManager(windowManager));
 
         AppDelegate::Environment environment;
         environment.demoPreviewDelay = std::chrono::hours(1);

@@ -1,6 +1,7 @@
 // The card and the editor used for real: xdotool types into the running window and drags on
 // the signature canvas, and the test SMTP server receives what was written.
 #include "ComposeSendFixture.h"
+#include "support/WindowManager.h"
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
@@ -105,9 +106,7 @@ void TestComposeTyped::initTestCase()
         preferences.setAddSignature(false);
         preferences.setOnboarded(true);
     }
-    windowManager.start(QStringLiteral("openbox"), {});
-    QVERIFY(windowManager.waitForStarted());
-    QTest::qWait(300); // the manager takes the screen before the window maps
+    QVERIFY(solvane::testing::startWindowManager(windowManager));
     app = std::make_unique<AppDelegate>(AppDelegate::Environment{});
     app->finishLaunching();
     QVERIFY(window());

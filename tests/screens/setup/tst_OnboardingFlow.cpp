@@ -3,6 +3,7 @@
 // test Dovecot under "Other", reaches the ready screen and opens the inbox with that mailbox's
 // mail; the next launch goes straight to the inbox.
 #include "support/WebEngineTestMain.h"
+#include "support/WindowManager.h"
 #include "Peers.h"
 #include "model/KeyringPeer.h"
 #include "SetupTestSupport.h"
@@ -172,9 +173,7 @@ private Q_SLOTS:
         QVERIFY2(Dovecot().valid(), "the dovecot fixture has not run");
         qputenv("SOLVANE_EXTRA_CA_CERTS", solvane::testing::caCertificate().toUtf8());
 
-        windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager.waitForStarted());
-        QTest::qWait(300); // the manager takes the screen before the window maps
+        QVERIFY(solvane::testing::startWindowManager(windowManager));
     }
 
     void cleanupTestCase()
