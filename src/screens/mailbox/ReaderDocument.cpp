@@ -16,9 +16,10 @@ QString contentSecurityPolicy(bool remoteImagesAllowed)
         + QStringLiteral("; font-src data:") + remote + QStringLiteral("; media-src data:");
 }
 
+// Without trimming a copy: a long message with a line break at its end would be copied whole.
 bool isBlank(const QString &text)
 {
-    return text.trimmed().isEmpty();
+    return QStringView(text).trimmed().isEmpty();
 }
 
 // Quotes are not escaped in the text (they are harmless between tags), but an address runs on
@@ -77,14 +78,15 @@ QString linkifiedText(const QString &text)
 QString readerDocument(const std::optional<QString> &html, const std::optional<QString> &text,
                        bool remoteImagesAllowed)
 {
-    const QString body = html && !isBlank(*html)
-        ? *html
-        : QStringLiteral("<div class=\"plain\">") + linkifiedText(text.value_or(QString()))
+    const bool useHTML = html && !isBlank(*html);
+    const QString plain = useHTML ? QString()
+                                  : QStringLiteral("<div class=\"plain\">") + linkifiedText(text.value_or(QString()))
             + QStringLiteral("</div>");
+    const QString &body = useHTML ? *html : plain;
     const QString paper = QStringLiteral("#F6F4EF");
     const QString ink = QStringLiteral("#151513");
-    return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">\n"
-                          "<meta http-equiv=\"Content-Security-Policy\" content=\"")
+    const QString head = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">\n"
+                                        "<meta http-equiv=\"Content-Security-Policy\" content=\"")
         + contentSecurityPolicy(remoteImagesAllowed)
         + QStringLiteral("\">\n<meta name=\"color-scheme\" content=\"light only\">\n"
                          "<style>\nhtml { background: ")
@@ -103,8 +105,13 @@ QString readerDocument(const std::optional<QString> &html, const std::optional<Q
                          "solid rgba(21,21,19,.14); color: #6E6C66; }\n"
                          ".plain { white-space: pre-wrap; }\n"
                          "::selection { background: rgba(21,21,19,.14); }\n"
-                         "</style></head><body>")
-        + body + QStringLiteral("</body></html>");
+                         "</style></head><body>");
+    static const QString tail = QStringLiteral("</body></html>");
+    // One string of the final size, so a long body is copied once.
+    QString document;
+    document.reserve(head.size() + body.size() + tail.size());
+    document.append(head).append(body).append(tail);
+    return document;
 }
 
 bool hasRemoteImages(const std::optional<QString> &html)
