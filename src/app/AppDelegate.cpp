@@ -45,6 +45,7 @@ void AppDelegate::finishLaunching()
     // 3-4: the store and the model over it.
     MailStore::Environment storeEnvironment;
     storeEnvironment.process = env.storeIsWindowProcess ? MailStore::Process::window : MailStore::Process::server;
+    storeEnvironment.cacheAtStart = env.cacheAtStart;
     storeField = std::make_unique<MailStore>(preferencesField.get(), demo, storeEnvironment);
     AppModel::Environment modelEnvironment;
     modelEnvironment.clock = env.clock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/NewMailAnnouncing.h"
+#include "store/MailStore.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,7 +17,6 @@ namespace solvane {
 
 class AppModel;
 class Clock;
-class MailStore;
 class MainMenu;
 class MainWindowController;
 class Preferences;
@@ -46,6 +46,8 @@ public:
         // time-out has failed by then, whatever it reports.
         std::chrono::milliseconds deliveryWait{60000};
         bool storeIsWindowProcess = true;
+        // The cache read ahead for the store; empty: the store reads it as it starts.
+        std::function<MailStore::CacheAtStart()> cacheAtStart;
     };
 
     explicit AppDelegate(Environment environment, QObject *parent = nullptr);

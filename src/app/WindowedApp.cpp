@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <future>
 
 namespace solvane {
 namespace {
@@ -42,6 +43,11 @@ void followAppearance(Preferences *preferences, DesktopSettings *desktop)
 
 int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnouncer)
 {
+    // The cache of accounts and lists is read on a thread of its own while the application
+    // object and the web engine start; the store takes it when it is made. (Only files are
+    // read: nothing there needs the application object.)
+    std::shared_future<MailStore::CacheAtStart> cache =
+        std::async(std::launch::async, &MailStore::CacheAtStart::read).share();
     // Before the application object: the reader's document scheme, and the web engine with
     // its pages exposed to screen readers.
     ReaderWebEngine::prepare();
@@ -81,6 +87,7 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     // the while, and every thread started and every module loaded for the window waits for it.
     environment.afterFirstFrame = [] { StartupWork::start(); };
     environment.makeAnnouncer = std::move(makeAnnouncer);
+    environment.cacheAtStart = [cache] { return cache.get(); };
     environment.followAppearance = [&desktop](Preferences *preferences) { followAppearance(preferences, &desktop); };
     AppDelegate delegate(environment);
     QObject::connect(&delegate, &AppDelegate::readyToTerminate, &app, &QCoreApplication::quit,

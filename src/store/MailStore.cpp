@@ -23,12 +23,11 @@ MailStore::MailStore(Preferences *preferences, bool demo, Environment environmen
         DemoData::fill(*this);
         return;
     }
-    accountsField = MailCache::loadAccounts().accounts;
+    CacheAtStart cache = env.cacheAtStart ? env.cacheAtStart() : CacheAtStart::read();
+    accountsField = std::move(cache.accounts);
+    snapshotsField = std::move(cache.snapshots);
     for (const Account &account : std::as_const(accountsField)) {
-        MailCache::FolderSnapshot snapshot = MailCache::loadSnapshot(account.id);
-        const std::optional<FolderMap> folders = snapshot.folders;
-        snapshotsField.insert(account.id, std::move(snapshot));
-        const std::shared_ptr<AccountSession> session = makeSession(account, folders);
+        const std::shared_ptr<AccountSession> session = makeSession(account, snapshotsField.value(account.id).folders);
         // The refresh loop or the first tool call follows soon; the keyring's answer is then
         // ready instead of holding up the connect.
         session->readPasswordAhead();
@@ -36,6 +35,15 @@ MailStore::MailStore(Preferences *preferences, bool demo, Environment environmen
     }
     backfillCachedBodies();
     updateDockBadge();
+}
+
+MailStore::CacheAtStart MailStore::CacheAtStart::read()
+{
+    CacheAtStart cache;
+    cache.accounts = MailCache::loadAccounts().accounts;
+    for (const Account &account : std::as_const(cache.accounts))
+        cache.snapshots.insert(account.id, MailCache::loadSnapshot(account.id));
+    return cache;
 }
 
 MailStore::MailStore(Preferences *preferences, bool demo, QObject *parent)

@@ -97,8 +97,19 @@ public:
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
 
     // How the store reaches the outside world; tests replace parts of it.
+    // What the store reads from the cache as it starts: the accounts and their cached lists.
+    struct CacheAtStart {
+        Accounts accounts;
+        Snapshots snapshots;
+        // Reads them; touches nothing else, so it can run on any thread.
+        static CacheAtStart read();
+    };
+
     struct Environment {
         Process process = Process::server;
+        // The cache as read ahead of the store (on a thread of its own while the process
+        // starts); empty: the store reads it itself.
+        std::function<CacheAtStart()> cacheAtStart;
         // How sessions read passwords; empty: the keyring.
         AccountSession::PasswordReader passwords;
         // Read and write time-out of the sessions' connections, in seconds.

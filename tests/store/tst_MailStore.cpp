@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <future>
 
 using namespace solvane;
 using namespace solvane::test;
@@ -123,9 +124,17 @@ private Q_SLOTS:
     }
 
     // Two accounts on disk: the first with its lists and raw messages, the second whose list
-    // file is missing.
+    // file is missing. Read by the store as it is made, or read ahead on another thread (as
+    // the windowed program does while it starts) and handed to it.
+    void loadsCacheFoldersAndRederivesCodes_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read by the store") << false;
+        QTest::newRow("read ahead on another thread") << true;
+    }
     void loadsCacheFoldersAndRederivesCodes()
     {
+        QFETCH(bool, readAhead);
         const Account first = makeAccount(QStringLiteral("me@gmail.com"), Provider::ID::gmail);
         const Account second = makeAccount(QStringLiteral("me@firma.pl"), Provider::ID::other);
         QVERIFY(!MailCache::saveAccounts({first, second}));
@@ -147,7 +156,15 @@ private Q_SLOTS:
         QVERIFY(MailCache::saveMessage(codeMail, noCode)); // holds a code but had none: left alone
         QVERIFY(MailCache::saveMessage(codeMail, sentCode));
 
-        MailStore store(preferences.get(), false);
+        MailStore::Environment environment;
+        int reads = 0;
+        if (readAhead) {
+            const std::shared_future<MailStore::CacheAtStart> cache =
+                std::async(std::launch::async, &MailStore::CacheAtStart::read).share();
+            environment.cacheAtStart = [cache, &reads] { ++reads; return cache.get(); };
+        }
+        MailStore store(preferences.get(), false, environment);
+        QCOMPARE(reads, readAhead ? 1 : 0);
         QCOMPARE(store.accounts(), (QList<Account>{first, second}));
         QCOMPARE(store.sessions().size(), 2);
         QVERIFY(store.sessions().value(first.id)->folders == snapshot.folders);
