@@ -96,7 +96,6 @@ public:
     Q_PROPERTY(solvane::Preferences *preferences READ preferences CONSTANT)
     Q_PROPERTY(bool isDemo READ isDemo CONSTANT)
 
-    // How the store reaches the outside world; tests replace parts of it.
     // What the store reads from the cache as it starts: the accounts and their cached lists.
     struct CacheAtStart {
         Accounts accounts;
@@ -105,6 +104,7 @@ public:
         static CacheAtStart read();
     };
 
+    // How the store reaches the outside world; tests replace parts of it.
     struct Environment {
         Process process = Process::server;
         // The cache as read ahead of the store (on a thread of its own while the process

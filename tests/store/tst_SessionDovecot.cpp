@@ -57,7 +57,19 @@ struct Fixture {
                                 QStringLiteral("mailbox"), mailbox, QStringLiteral("uid"),
                                 QString::number(uid)});
     }
-    void kick() const { dovecot.doveadm({QStringLiteral("kick"), user.name}); }
+    // Ends the user's connections and waits until the server holds none: kick only signals
+    // the server's processes, and one may still answer a command or two before it ends.
+    void kick() const
+    {
+        dovecot.doveadm({QStringLiteral("kick"), user.name});
+        QTest::qWaitFor([this] {
+            const QByteArray who = dovecot.doveadm({QStringLiteral("who"), user.name});
+            for (const QByteArray &line : who.split('\n'))
+                if (line.startsWith(user.name.toUtf8() + ' '))
+                    return false;
+            return true;
+        }, 10000);
+    }
 };
 
 } // namespace
