@@ -14,10 +14,10 @@
 // Usage (it needs a display): xvfb-run -a list_bench [rounds]   (default 9)
 // LIST_BENCH_TRACE=1 prints every scroll frame.
 
-#include "app/SceneGraphBackend.h"
 #include "app/design/Motion.h"
 #include "app/design/Symbols.h"
 #include "model/Preferences.h"
+#include "platform/web/SceneGraphBackend.h"
 #include "screens/mailbox/MessageListState.h"
 #include "store/MailStore.h"
 
@@ -321,8 +321,9 @@ Round bareRound(const Mail &mail)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
     // Both sides draw as the mail program would on this machine.
+    SceneGraphBackend::chooseBeforeApplication(argc, argv);
+    QGuiApplication app(argc, argv);
     SceneGraphBackend::choose();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QTemporaryDir home;

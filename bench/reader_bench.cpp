@@ -10,13 +10,13 @@
 //
 // Usage (it needs a display of 1920x1080 or more):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" reader_bench [rounds]
-#include "app/SceneGraphBackend.h"
 #include "reader_bench_fixtures.h"
 #include "reader_bench_rigs.h"
 
 #include "app/design/Motion.h"
 #include "app/design/Symbols.h"
 #include "platform/web/ReaderWebEngine.h"
+#include "platform/web/SceneGraphBackend.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -171,9 +171,10 @@ int main(int argc, char **argv)
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Both sides draw as the mail program would on this machine.
+    SceneGraphBackend::chooseBeforeApplication(argc, argv);
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
-    // Both sides draw as the mail program would on this machine.
     SceneGraphBackend::choose();
     Symbols::useIconTheme();
     QQuickStyle::setStyle(QStringLiteral("Basic"));

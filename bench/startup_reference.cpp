@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: the least a Qt Quick program with a web view must do
 // before its first frame, started exactly as the mail program is (drawing as it would on this
 // machine).
-#include "app/SceneGraphBackend.h"
+#include "platform/web/SceneGraphBackend.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -12,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    solvane::SceneGraphBackend::chooseBeforeApplication(argc, argv);
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     solvane::SceneGraphBackend::choose();

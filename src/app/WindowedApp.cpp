@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
-#include "app/SceneGraphBackend.h"
 #include "app/design/Motion.h"
 #include "app/design/Palette.h"
 #include "app/design/Symbols.h"
@@ -12,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 #include "platform/web/ReaderWebEngine.h"
+#include "platform/web/SceneGraphBackend.h"
 #include "store/StartupWork.h"
 
 #include <QFontDatabase>
@@ -48,8 +48,9 @@ int runWindowedApp(int argc, char *argv[], NewMailAnnouncing::Factory makeAnnoun
     // read: nothing there needs the application object.)
     std::shared_future<MailStore::CacheAtStart> cache =
         std::async(std::launch::async, &MailStore::CacheAtStart::read).share();
-    // Before the application object: the reader's document scheme, and the web engine with
-    // its pages exposed to screen readers.
+    // Before the application object: how the windows draw where that is known already, the
+    // reader's document scheme, and the web engine with its pages exposed to screen readers.
+    SceneGraphBackend::chooseBeforeApplication(argc, argv);
     ReaderWebEngine::prepare();
     QGuiApplication app(argc, argv);
     SceneGraphBackend::choose();
