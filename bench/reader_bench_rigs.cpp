@@ -58,12 +58,16 @@ void ReaderRig::prepare(int i)
 
 QQuickItem *ReaderRig::currentWeb(const QString &key) const
 {
-    // The reader that goes keeps its view until it is deleted: only the new key's view counts.
-    for (QQuickItem *web : view.rootObject()->findChildren<QQuickItem *>(QStringLiteral("messageWeb"))) {
-        for (QQuickItem *item = web->parentItem(); item; item = item->parentItem())
-            if (item->property("messageKey").toString() == key)
-                return web;
-    }
+    // The area's one web view, looked up once it exists (a search of the whole scene at every
+    // turn of the wait would cost the reader's side what the bare side's signal does not); it
+    // counts once it lies in the reader of the key.
+    if (!web)
+        web = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("messageWeb"));
+    if (!web)
+        return nullptr;
+    for (QQuickItem *item = web->parentItem(); item; item = item->parentItem())
+        if (item->property("messageKey").toString() == key)
+            return web;
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "store/MailStore.h"
 
 #include <QList>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWebEngineProfile>
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<AppModel> model;
     QQuickView view;
     QList<MessageSummary> messages;
+    mutable QPointer<QQuickItem> web;
 };
 
 // The last page a view reported loaded.
