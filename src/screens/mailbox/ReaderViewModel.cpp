@@ -42,6 +42,7 @@ void ReaderViewModel::setMessageKey(const QString &messageKey)
     derived = {};
     lookUp(true);
     Q_EMIT bodyChanged();
+    Q_EMIT messageKeyChanged();
 }
 
 void ReaderViewModel::connectModel()

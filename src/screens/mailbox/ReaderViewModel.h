@@ -18,13 +18,13 @@ class ReaderLoad;
 
 // Everything one reader pane shows for one message key, and what its controls do: the header
 // texts, the toolbar, the body's state and document, the remote-image decision and the
-// attachments. The pane is made anew for every selected key (its load goes with it).
+// attachments. A new key is a new message: its body, failure and load start from nothing.
 class ReaderViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvane::AppModel *appModel READ appModel WRITE setAppModel NOTIFY messageChanged)
-    Q_PROPERTY(QString messageKey READ messageKey WRITE setMessageKey NOTIFY messageChanged)
+    Q_PROPERTY(QString messageKey READ messageKey WRITE setMessageKey NOTIFY messageKeyChanged)
     Q_PROPERTY(bool found READ found NOTIFY foundChanged)
     Q_PROPERTY(QString subject READ subject NOTIFY messageChanged)
     Q_PROPERTY(QString senderName READ senderName NOTIFY messageChanged)
@@ -87,6 +87,8 @@ public:
 
 Q_SIGNALS:
     void messageChanged();
+    // After the new key's message is looked up and its body is gone.
+    void messageKeyChanged();
     // Only when the key starts or stops resolving: the reader area decides on it, and a
     // notice on every change of the message (marking it read, for one) would make that
     // decision again while it is still being made.

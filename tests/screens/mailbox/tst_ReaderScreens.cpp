@@ -75,12 +75,15 @@ private Q_SLOTS:
     }
 
     // The readers of two messages share one web view; the second message's reader shows it
-    // only once its own page has loaded, never with the first message's page still in it.
+    // only once its own page has loaded, never with the first message's page still in it. The
+    // second opens as the first did: it is marked read, and its header is its own.
     void nextMessageNeverShowsThePrevious()
     {
         clearCacheFolder();
         StoreFixture f(fullMap());
-        const ReaderScene first = htmlScene(f.account), second = plainScene(f.account);
+        const ReaderScene first = htmlScene(f.account);
+        ReaderScene second = plainScene(f.account);
+        second.summary.isSeen = false;
         cache(f, {first, second});
         AppModel model(f.store.get(), f.preferences.get());
         model.setSelectedKey(first.summary.id());
@@ -99,6 +102,9 @@ private Q_SLOTS:
         QTRY_VERIFY(web->property("loaded").toBool());
         QVERIFY(web->property("document").toString() != firstPage);
         QCOMPARE(web->opacity(), 1.0);
+        QVERIFY(f.store->message(second.summary.id())->isSeen);
+        QVERIFY(textItem(window, second.summary.subject));
+        QVERIFY(!textItem(window, first.summary.subject));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
@@ -331,7 +337,8 @@ private Q_SLOTS:
         Palette::instance()->setDark(false);
         StoreFixture f(fullMap());
         const ReaderScene scene = htmlScene(f.account);
-        cache(f, {scene});
+        const ReaderScene other = plainScene(f.account);
+        cache(f, {scene, other});
         auto clock = std::make_shared<ManualClock>();
         AppModel::Environment environment;
         environment.clock = clock;
@@ -386,6 +393,10 @@ private Q_SLOTS:
             QVERIFY(title->mapToScene(QPointF(0, 0)).y() > button->mapToScene(QPointF(0, button->height())).y());
             QString why;
             QVERIFY2(testing::grabAndKeep(&window, QSize(900, 720), QStringLiteral("reader-sibling-card"), &why), qPrintable(why));
+            // The card was opened for this message: another one in the reader closes it.
+            model.setSelectedKey(other.summary.id());
+            QTRY_VERIFY(!promo->property("opened").toBool());
+            QVERIFY(textItem(window, other.summary.subject));
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }

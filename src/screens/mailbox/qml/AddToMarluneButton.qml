@@ -14,6 +14,8 @@ SymbolPill {
     symbol: ReaderSymbols.themeName("checklist")
     symbolSize: 11.5
     text: "Add to Marlune"
+    // Another message in the same reader: the promotion was opened for the one before.
+    onMessageKeyChanged: promo.close()
     HelpTip { text: "Turn this email into a task in Marlune"; shown: button.hovered }
 
     onClicked: {

@@ -38,4 +38,14 @@ AdaptiveScroll {
         fileMode: FileDialog.SaveFile
         onAccepted: strip.viewModel.saveAttachment(strip.saving, selectedFile)
     }
+
+    // Another message in the same reader: nothing of this one's is saved into it.
+    Connections {
+        target: strip.viewModel
+        function onMessageKeyChanged() {
+            dialog.close()
+            strip.saving = -1
+            strip.flickable.contentX = 0
+        }
+    }
 }

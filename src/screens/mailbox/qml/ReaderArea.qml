@@ -3,7 +3,8 @@ import Solvane.App
 import Solvane.Mailbox
 
 // The right-hand pane of a mailbox page: the reader of the selected message, or the
-// placeholder when nothing that can be shown is selected. A new key makes a new reader.
+// placeholder when nothing that can be shown is selected. A new key makes the reader a fresh
+// one of that message (ReaderView).
 Item {
     id: area
     // The main window hands every screen its model as `model`.
@@ -28,11 +29,14 @@ Item {
     Loader {
         id: reader
         anchors.fill: parent
-        // Keyed by the message: a different key discards the old reader with its load.
+        // Keyed by the message: a different key discards the old message's body and load.
         property string shownKey: area.resolvable ? area.key : ""
         function show() {
-            source = ""
-            if (shownKey !== "")
+            if (shownKey === "")
+                source = ""
+            else if (item)
+                item.messageKey = shownKey
+            else
                 setSource(Qt.resolvedUrl("ReaderView.qml"), { appModel: area.appModel, messageKey: shownKey })
         }
         onShownKeyChanged: show()

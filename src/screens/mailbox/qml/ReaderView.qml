@@ -4,6 +4,9 @@ import Solvane.App
 import Solvane.Mailbox
 
 // One message in the reader pane: toolbar, header, the sign-in code, attachments and body.
+// The area gives it the next selected key rather than build a new one (most of opening a
+// message was building this view): a new key is a fresh reader of that message, whose body,
+// failure and load start from nothing and whose load starts as the first one did.
 Item {
     id: reader
     required property AppModel appModel
@@ -12,9 +15,18 @@ Item {
     property MessageWebView messageWeb: null
     readonly property ReaderViewModel viewModel: vm
     readonly property Item webSlot: body.webSlot
+    property bool appeared: false
 
-    ReaderViewModel { id: vm; appModel: reader.appModel; messageKey: reader.messageKey }
-    Component.onCompleted: vm.appear()
+    ReaderViewModel {
+        id: vm
+        appModel: reader.appModel
+        messageKey: reader.messageKey
+        onMessageKeyChanged: if (reader.appeared) appear()
+    }
+    Component.onCompleted: {
+        appeared = true
+        vm.appear()
+    }
 
     ColumnLayout {
         anchors.fill: parent
