@@ -95,10 +95,10 @@ bool chooseBeforeApplication(int argc, char **argv)
     // The web engine makes its shared context with the application object unless one is set
     // already; a context that is never created stands in for it. With the software renderer
     // the engine composes its pages without OpenGL and never looks at it.
-    // It goes with the application object, while Qt is still there to take it down.
     static QOpenGLContext *placeholder = nullptr;
     placeholder = new QOpenGLContext;
     qt_gl_set_global_share_context(placeholder);
+    // It goes with the application object, while Qt is still there to take it down.
     qAddPostRoutine([] {
         qt_gl_set_global_share_context(nullptr);
         delete std::exchange(placeholder, nullptr);
