@@ -2,6 +2,7 @@
 
 #include "mail/HandSignature.h"
 #include "mail/ParsedMessage.h"
+#include "store/CompactParsedMessage.h"
 #include "mail/OutgoingMessage.h"
 #include "model/Account.h"
 #include "model/InboxPiles.h"
@@ -72,7 +73,7 @@ public:
     using AccountIDs = QSet<QUuid>;
     using Problems = QHash<QUuid, QString>;
     using Sessions = QHash<QUuid, std::shared_ptr<AccountSession>>;
-    using ParsedMessages = QHash<QString, ParsedMessage>;
+    using ParsedMessages = QHash<QString, CompactParsedMessage>;
     using MessageKeys = QSet<QString>;
     using Unsubscribing = QHash<QString, UnsubscribeState>;
     using OptionalServerSearch = std::optional<ServerSearch>;
@@ -323,6 +324,8 @@ Q_SIGNALS:
 private:
     std::shared_ptr<AccountSession> makeSession(const Account &account,
                                                 std::optional<FolderMap> folders) const;
+    // Stores a parsed body already in the form the cache keeps (the eviction of rememberParsed).
+    void remember(CompactParsedMessage message, const QString &id);
     void saveSnapshot(const QUuid &accountID);
     // Every message of the kind in the scope, in stored order, without those about to be
     // removed; with the piles of its list when asked (inbox only).

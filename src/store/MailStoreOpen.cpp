@@ -34,21 +34,23 @@ QCoro::Task<ParsedMessage> MailStore::loadMessage(MessageSummary message)
         MailCache::saveMessageLater(*raw, message); // a failed write only means a second fetch later
     }
 
-    // Off the main thread, at the priority of something the user is waiting for.
-    QFuture<ParsedMessage> parsing = QtConcurrent::run([data = *raw] {
+    // Off the main thread, at the priority of something the user is waiting for; the form the
+    // cache keeps is made there too.
+    QFuture<std::pair<ParsedMessage, CompactParsedMessage>> parsing = QtConcurrent::run([data = *raw] {
         QThread *thread = QThread::currentThread();
         const QThread::Priority before = thread->priority();
         thread->setPriority(QThread::HighPriority);
         ParsedMessage result(data);
+        CompactParsedMessage kept(result);
         // A pool thread starts out inheriting; that is no priority one can set back.
         thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
-        return result;
+        return std::pair(std::move(result), std::move(kept));
     });
-    const ParsedMessage parsed = co_await parsing;
+    auto [parsed, kept] = co_await parsing;
     if (!self)
         co_return parsed;
 
-    rememberParsed(parsed, key);
+    remember(std::move(kept), key);
     if (!message.snippet) {
         const QString snippet = makeSnippet(parsed.html, parsed.text);
         const bool attachments = !visibleAttachments(parsed).isEmpty();
@@ -77,13 +79,18 @@ std::optional<ParsedMessage> MailStore::cachedMessage(const QString &id) const
     const auto it = parsedField.constFind(id);
     if (it == parsedField.cend())
         return std::nullopt;
-    return *it;
+    return it->expanded();
 }
 
 void MailStore::rememberParsed(const ParsedMessage &message, const QString &id)
 {
+    remember(CompactParsedMessage(message), id);
+}
+
+void MailStore::remember(CompactParsedMessage message, const QString &id)
+{
     ParsedMessages parsed = parsedField;
-    parsed.insert(id, message);
+    parsed.insert(id, std::move(message));
     setParsed(parsed);
 
     QStringList order = parsedOrderField;

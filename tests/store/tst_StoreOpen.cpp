@@ -48,6 +48,7 @@ private Q_SLOTS:
     void init() { clearCacheFolder(); }
     void fetchedOnceThenFromCache();
     void rawFileOpensWithoutTheServer();
+    void cachedBodyComesBackWhole();
     void failures_data();
     void failures();
     void cacheKeepsTheThirtyNewest();
@@ -102,6 +103,35 @@ void TestStoreOpen::rawFileOpensWithoutTheServer()
     QCOMPARE(loadError(*f.store, m, &parsed), std::nullopt);
     QVERIFY(parsed.text->contains(QLatin1String("From the file")));
     QCOMPARE(f.server.connections(), 0);
+}
+
+// The cache keeps the HTML as UTF-8; what it gives back is the message as parsed.
+void TestStoreOpen::cachedBodyComesBackWhole()
+{
+    StoreFixture f(fullMap());
+    const MessageSummary m = cachedSummary(f.account, MailboxKind::inbox, QStringLiteral("INBOX"), 13);
+    const QByteArray raw = "From: a@example.org\r\nSubject: Snow\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: multipart/related; boundary=r\r\n\r\n"
+                           "--r\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                           "<p>Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xe2\x98\x83 \xf0\x9f\x8c\xb2</p><img src=\"cid:pic@x\">\r\n"
+                           "--r\r\nContent-Type: image/png\r\nContent-ID: <pic@x>\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                           "iVBORw0KGgo=\r\n"
+                           "--r\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nSnow \xe2\x98\x83\r\n--r--\r\n";
+    QVERIFY(MailCache::saveMessage(raw, m));
+    ParsedMessage parsed;
+    QCOMPARE(loadError(*f.store, m, &parsed), std::nullopt);
+    QVERIFY(parsed.html && parsed.html->contains(QStringLiteral("\u017c\u00f3\u0142\u0107 \u2603 \U0001F332")));
+    QVERIFY(parsed.html->contains(QLatin1String("data:image/png;base64,")));
+
+    const std::optional<ParsedMessage> cached = f.store->cachedMessage(m.id());
+    QVERIFY(cached);
+    QCOMPARE(cached->html, parsed.html);
+    QCOMPARE(cached->text, parsed.text);
+    QCOMPARE(cached->inlinedContentIDs, parsed.inlinedContentIDs);
+    QCOMPARE(cached->attachments.size(), 1);
+    QCOMPARE(cached->attachments[0].id, parsed.attachments[0].id);
+    QCOMPARE(cached->attachments[0].data, parsed.attachments[0].data);
+    QCOMPARE(f.store->parsed().value(m.id()).html->size(), parsed.html->toUtf8().size());
 }
 
 void TestStoreOpen::failures_data()
