@@ -2,7 +2,6 @@
 
 #include "mail/HandSignature.h"
 #include "mail/ParsedMessage.h"
-#include "store/CompactParsedMessage.h"
 #include "mail/OutgoingMessage.h"
 #include "model/Account.h"
 #include "model/InboxPiles.h"
@@ -18,6 +17,7 @@
 #include "platform/LauncherBadge.h"
 #include "store/AccountSession.h"
 #include "store/BodyDigest.h"
+#include "store/CompactParsedMessage.h"
 #include "store/RefreshLoop.h"
 
 #include <QCoroTask>

@@ -46,11 +46,12 @@ QCoro::Task<ParsedMessage> MailStore::loadMessage(MessageSummary message)
         thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
         return std::pair(std::move(result), std::move(kept));
     });
-    auto [parsed, kept] = co_await parsing;
+    std::pair<ParsedMessage, CompactParsedMessage> result = co_await parsing;
+    const ParsedMessage parsed = std::move(result.first);
     if (!self)
         co_return parsed;
 
-    remember(std::move(kept), key);
+    remember(std::move(result.second), key);
     if (!message.snippet) {
         const QString snippet = makeSnippet(parsed.html, parsed.text);
         const bool attachments = !visibleAttachments(parsed).isEmpty();
